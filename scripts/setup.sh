@@ -1,0 +1,29 @@
+# Sourced by scripts/run and scripts/test: installs what is missing, configures, builds.
+set -eu
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${NABORIUM_BUILD_DIR:-$root/build}
+
+# Debian packages the build, the program and the tests need (README lists them too).
+packages="build-essential cmake qt6-base-dev fonts-liberation
+    xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick"
+
+install_missing() {
+    local missing=""
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' \
+            || missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -q
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+}
+
+configure_and_build() {
+    cmake -S "$root" -B "$build" -DNABORIUM_WERROR=ON "$@"
+    cmake --build "$build" -j "$(nproc)"
+}

@@ -1,0 +1,46 @@
+// The application object: creates the windows, runs the event loop and owns the
+// windows until the program ends. The first window created is the main window;
+// closing it ends the program.
+//
+// A failure (an exception) that escapes an event handler is caught here and shown by
+// the failure report, which lets the user go on or end the program.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TApplication : public QApplication
+{
+public:
+    // Shows a failure's message; returns true to go on, false to end the program.
+    using FailureReport = std::function<bool(const QString &message)>;
+
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    // The component library's own names for the three start-up steps.
+    void Initialize();
+    template<typename Form>
+    void CreateForm(Form *&reference)
+    {
+        auto form = std::make_unique<Form>();
+        reference = form.get();
+        adoptForm(std::move(form));
+    }
+    int Run();
+
+    void setFailureReport(FailureReport report);
+    static bool showFailureReport(const QString &message);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void adoptForm(std::unique_ptr<QWidget> form);
+    void reportFailure(const QString &message);
+
+    std::vector<std::unique_ptr<QWidget>> m_forms;
+    FailureReport m_failureReport = &TApplication::showFailureReport;
+};

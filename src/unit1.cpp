@@ -1,0 +1,118 @@
+// The check compares each answer exactly with its expected text: no trimming, no case
+// folding, no normalisation. The answers of exercises 3, 4 and 5 are never shown.
+#include "unit1.h"
+
+#include "toolkit/colors.h"
+#include "toolkit/design.h"
+
+TForm1 *Form1 = nullptr;
+std::int32_t K = 0;
+
+namespace {
+
+const QString Edit6Start = QStringLiteral(
+    "Наступлило утро. Прассснулся кот мурзик и началл умываться. "
+    "Потом он сталл прасить у машеньки малако.");
+const QString Edit7Start = QStringLiteral(
+    "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. "
+    "Самые большие озера россии: байкал, онежское, чудское.");
+
+const QString Answer3 = QStringLiteral(
+    "Наступило утро. Проснулся кот Мурзик и начал умываться. "
+    "Потом он стал просить у Машеньки молоко.");
+const QString Answer4 = QStringLiteral("27+83-5*4=90");
+const QString Answer5 = QStringLiteral(
+    "Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. "
+    "Самые большие озера России: Байкал, Онежское, Чудское.");
+
+QString gradeMessage(std::int32_t correct)
+{
+    if (correct >= 7)
+        return QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5");
+    if (correct >= 5)
+        return QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4");
+    if (correct >= 3)
+        return QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще");
+    return QStringLiteral("Ты не выполнил задания. Попробуй еще");
+}
+
+// The blank leaves the 3-pixel pen that the check mark and the cross draw with.
+void blank(TImage *image)
+{
+    TCanvas &canvas = image->canvas();
+    canvas.pen.color = clInfoBk();
+    canvas.brush.color = clInfoBk();
+    canvas.rectangle(0, 0, 26, 26);
+    canvas.pen.width = 3;
+}
+
+void drawCheckMark(TImage *image)
+{
+    TCanvas &canvas = image->canvas();
+    canvas.pen.color = clGreen;
+    canvas.moveTo(5, 5);
+    canvas.lineTo(13, 26);
+    canvas.lineTo(26, 0);
+}
+
+void drawCross(TImage *image)
+{
+    TCanvas &canvas = image->canvas();
+    canvas.pen.color = clRed;
+    canvas.moveTo(0, 0);
+    canvas.lineTo(26, 26);
+    canvas.moveTo(26, 0);
+    canvas.lineTo(0, 26);
+}
+
+void judge(const QString &answer, const QString &expected, TImage *mark)
+{
+    if (answer == expected) {
+        drawCheckMark(mark);
+        ++K;
+    } else {
+        drawCross(mark);
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+    applyDesign(this);
+}
+
+void TForm1::Button1Click()
+{
+    K = 0;
+    for (TImage *image : {Image1, Image2, Image3, Image4, Image5, Image6, Image7})
+        blank(image);
+
+    judge(Edit1->text(), Label2->text(), Image1);
+    judge(Edit2->text(), Label4->text(), Image2);
+    judge(Edit6->text(), Answer3, Image3);
+    judge(Edit3->text(), Answer4, Image4);
+    judge(Edit4->text(), Label9->text(), Image5);
+    judge(Edit5->text(), Label11->text(), Image6);
+    judge(Edit7->text(), Answer5, Image7);
+
+    Label13->setText(gradeMessage(K));
+}
+
+void TForm1::Button2Click()
+{
+    K = 0;
+    for (TImage *image : {Image1, Image2, Image3, Image4, Image5, Image6, Image7})
+        blank(image);
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        edit->clear();
+    Edit6->setText(Edit6Start);
+    Edit7->setText(Edit7Start);
+    Label13->clear();
+}
+
+void TForm1::MenuItem1Click()
+{
+}
