@@ -110,6 +110,9 @@ void TForm1::Button2Click()
         edit->clear();
     Edit6->setText(Edit6Start);
     Edit7->setText(Edit7Start);
+    // Show the start of the long sentences, as when the window opened.
+    Edit6->setCursorPosition(0);
+    Edit7->setCursorPosition(0);
     Label13->clear();
 }
 

@@ -55,7 +55,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &failure) {
-        reportFailure(QString::fromLocal8Bit(failure.what()));
+        reportFailure(QString::fromUtf8(failure.what()));
     } catch (...) {
         reportFailure(QStringLiteral("Неизвестная ошибка"));
     }

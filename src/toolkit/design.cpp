@@ -4,6 +4,7 @@
 #include "toolkit/colors.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cmath>
@@ -72,6 +73,9 @@ void applyDesign(QWidget *form)
     for (QWidget *widget : widgets) {
         applyColors(widget);
         applyAutoSize(widget);
+        // A field opens showing the start of its text, not its end.
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->setCursorPosition(0);
     }
 
     applyBorderStyle(form);

@@ -5,6 +5,19 @@
 #include <QPen>
 
 #include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// A bitmap that could not be had (no memory, no size) must not pass for a drawing.
+void beginOn(QPainter &painter, QImage &bitmap, const TPen &pen)
+{
+    if (!painter.begin(&bitmap))
+        throw std::runtime_error("Рисование на этой картинке невозможно");
+    painter.setPen(QPen(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+} // namespace
 
 TCanvas::TCanvas(QWidget *owner)
     : m_owner(owner)
@@ -19,8 +32,8 @@ TCanvas::TCanvas(QWidget *owner)
 
 void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    QPainter painter(&m_bitmap);
-    painter.setPen(QPen(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainter painter;
+    beginOn(painter, m_bitmap, pen);
     painter.setBrush(brush.color);
     // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
     painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
@@ -35,8 +48,8 @@ void TCanvas::moveTo(int x, int y)
 
 void TCanvas::lineTo(int x, int y)
 {
-    QPainter painter(&m_bitmap);
-    painter.setPen(QPen(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainter painter;
+    beginOn(painter, m_bitmap, pen);
     painter.drawLine(m_penPos, QPoint(x, y));
     painter.end();
     m_penPos = QPoint(x, y);
