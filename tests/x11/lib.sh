@@ -1,0 +1,339 @@
+# Helpers for the tests that drive the real naborium binary on an X server with a window
+# manager (scripts/test starts Xvfb and openbox). Source it, then call x11_init "$binary".
+#
+# Coordinates: "client" coordinates are those of the program's X window (the inside of the
+# frame, menu bar included); "form" coordinates are those of the window's layout, below the
+# menu bar. form_origin finds where the layout's origin lies by looking for Edit1's box on
+# the screen, so the menu bar's real height is measured, never assumed.
+#
+# Typing (type_into, type_text): xdotool types a character by pressing the key that the
+# current keymap has for it; a character the keymap lacks makes xdotool remap a spare key
+# on the fly, and the program then sees dropped or garbled letters. A keymap with two
+# groups (us,ru) goes wrong too: Latin letters and Ctrl shortcuts misbehave after a
+# Cyrillic one. What holds is one single-group layout at a time: `setxkbmap -layout ru`
+# before a run of Cyrillic letters, `-layout us` before Latin ones; spaces, digits and the
+# punctuation that both layouts carry stay in whichever layout is current. Text goes in a
+# few keys per xdotool call, and after each run the field's text is read back and compared.
+# Keys that are the same in every layout (End, Shift+Home, Tab) select and move.
+#
+# Reading a field's text: End, Shift+Home selects it, which makes the program own the X
+# PRIMARY selection; xclip reads that. A read may return the previous selection while the
+# program has not yet handled the keys, so reads poll until the expected text shows or a
+# time limit passes. Ctrl+C is avoided: it is not found under the ru layout.
+#
+# Screenshots are taken of the program's window only (import -window), as raw PPM so that
+# two captures of the same pixels are byte-identical. The keyboard layout is restored and
+# the program is killed when the test script exits, whichever way it exits.
+
+x11_chunk=${X11_CHUNK:-6}        # keys per xdotool call
+x11_key_delay=${X11_KEY_DELAY:-12} # ms between keys within a call
+x11_timeout=${X11_TIMEOUT:-10}   # seconds any single wait may take
+
+# Character-wise string handling (and xdotool's reading of the text) need a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "-- $*"
+}
+
+# x11_init BINARY: checks the display and the tools, prepares a work directory and the
+# clean-up. Exits 77 (skipped) when there is no X display.
+x11_init() {
+    app_binary=$1
+    [ -n "$app_binary" ] && [ -x "$app_binary" ] || fail "no executable given (got '$app_binary')"
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "SKIP: DISPLAY is not set" >&2
+        exit 77
+    fi
+    local tool
+    for tool in xdotool xwininfo xprop setxkbmap import convert compare xclip wmctrl; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+        || fail "no window manager runs on $DISPLAY; these tests need one for the window frame"
+    x11_layout_file=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/unit1.ui
+    x11_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-x11.XXXXXX")
+    x11_layout_saved=$(setxkbmap -query | awk '/^layout:/ {print $2}')
+    x11_variant_saved=$(setxkbmap -query | awk '/^variant:/ {print $2}')
+    x11_layout=""
+    app_pid=""
+    trap x11_cleanup EXIT
+}
+
+x11_cleanup() {
+    local status=$?
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    if [ -n "${x11_layout_saved:-}" ]; then
+        setxkbmap -layout "$x11_layout_saved" ${x11_variant_saved:+-variant "$x11_variant_saved"} 2>/dev/null
+    fi
+    if [ "$status" -ne 0 ] && [ -s "$x11_work/app.log" ]; then
+        echo "-- program output:" >&2
+        cat "$x11_work/app.log" >&2
+    fi
+    # Keep the screenshots of a failed run for a look.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "-- screenshots kept in $x11_work" >&2
+    else
+        rm -rf "$x11_work"
+    fi
+    exit "$status"
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for $what"
+        sleep 0.05
+    done
+}
+
+# app_start: starts the program in the background; app_pid is its process id.
+app_start() {
+    "$app_binary" >"$x11_work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+app_running() {
+    kill -0 "$app_pid" 2>/dev/null
+}
+
+# app_windows: ids of the program's viewable X windows, one a line.
+app_windows() {
+    xdotool search --all --onlyvisible --pid "$app_pid" --name '' 2>/dev/null
+}
+
+# managed_windows: ids (decimal) of the windows the window manager holds for the program.
+managed_windows() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,); do
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $app_pid"; then
+            printf '%d\n' "$id"
+        fi
+    done
+}
+
+_window_framed() {
+    app_running || fail "the program ended before its window appeared"
+    app_win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$app_win" ] && xprop -id "$app_win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+
+_window_settled() {
+    shot "$x11_work/settle.ppm"
+    if [ -s "$x11_work/settle.prev" ] && cmp -s "$x11_work/settle.ppm" "$x11_work/settle.prev"; then
+        return 0
+    fi
+    mv "$x11_work/settle.ppm" "$x11_work/settle.prev"
+    return 1
+}
+
+# app_wait_window TITLE: waits until the program shows a window of that exact title, framed
+# by the window manager and painted (two captures in a row alike); sets app_win.
+app_wait_window() {
+    wait_for "$x11_timeout" "a framed window titled '$1'" _window_framed "$1"
+    rm -f "$x11_work/settle.prev"
+    wait_for "$x11_timeout" "the window to finish painting" _window_settled
+}
+
+# app_wait_exit: waits for the program to end; app_status is its exit status.
+app_wait_exit() {
+    wait_for "$x11_timeout" "the program to end" _not_running
+    app_status=0
+    wait "$app_pid" || app_status=$?
+    app_pid=""
+}
+
+_not_running() {
+    ! app_running
+}
+
+# client_geometry: sets client_x, client_y, client_w, client_h (screen position and size
+# of the program's window, the inside of the frame).
+client_geometry() {
+    local info
+    info=$(xwininfo -id "$app_win")
+    client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    client_w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+    client_h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+}
+
+# frame_extents: sets frame_left, frame_right, frame_top, frame_bottom.
+frame_extents() {
+    local values
+    values=$(xprop -id "$app_win" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$values" ] || fail "the window manager sets no _NET_FRAME_EXTENTS"
+    IFS=, read -r frame_left frame_right frame_top frame_bottom <<<"$values"
+}
+
+# shot FILE: captures the program's window (client coordinates) as raw PPM.
+shot() {
+    import -window "$app_win" "ppm:$1" || fail "could not capture the window"
+}
+
+# region_colors FILE X Y W H: the colours of a region, one "COUNT R,G,B" a line.
+region_colors() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 -format %c histogram:info:- |
+        sed -n 's/^ *\([0-9]*\): *(\([0-9]*\), *\([0-9]*\), *\([0-9]*\)).*/\1 \2,\3,\4/p'
+}
+
+# pixel FILE X Y: the colour "R,G,B" of one pixel.
+pixel() {
+    region_colors "$1" "$2" "$3" 1 1 | cut -d' ' -f2
+}
+
+# region_hash FILE X Y W H: a digest of a region's pixels, for before/after comparisons.
+region_hash() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# form_origin: finds the layout's origin in client coordinates from Edit1 (8, 72, 344 × 26
+# in the layout): down a column inside Edit1 and right of the labels above it, the field is
+# the first run of 26 rows that differ from the window's background. Sets form_x, form_y.
+form_origin() {
+    local file=$x11_work/origin.ppm column=340 bg rows
+    client_geometry
+    shot "$file"
+    bg=$(pixel "$file" $((client_w - 3)) $((client_h - 3)))
+    rows=$(convert "$file" -crop "1x200+${column}+0" +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
+    form_y=$(awk -v bg="$bg" '
+        $2 != bg { if (start < 0) start = $1; next }
+        { if (start >= 0 && $1 - start >= 20) { print start - 72; exit } start = -1 }
+        BEGIN { start = -1 }' <<<"$rows")
+    [ -n "$form_y" ] || fail "could not find Edit1 on the screen (background $bg)"
+    local cols
+    cols=$(convert "$file" -crop "40x1+0+$((form_y + 72 + 13))" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
+    form_x=$(awk -v bg="$bg" '$2 != bg { print $1 - 8; exit }' <<<"$cols")
+    [ -n "$form_x" ] || fail "could not find Edit1's left edge on the screen"
+    form_bg=$bg
+}
+
+# control_rect NAME: sets ctl_x, ctl_y, ctl_w, ctl_h to the control's place in the layout
+# (resources/unit1.ui, the same file the program is built from).
+control_rect() {
+    local values
+    values=$(awk -v name="name=\"$1\"" '
+        index($0, name) { found = 1 }
+        found && /<(x|y|width|height)>/ { gsub(/[^0-9]/, ""); printf "%s ", $0; n++ }
+        n == 4 { exit }' "$x11_layout_file")
+    read -r ctl_x ctl_y ctl_w ctl_h <<<"$values"
+    [ -n "$ctl_h" ] || fail "no control $1 in $x11_layout_file"
+}
+
+# click_form X Y: a left click at layout coordinates.
+click_form() {
+    xdotool mousemove --window "$app_win" $((form_x + $1)) $((form_y + $2)) click 1 \
+        || fail "xdotool could not click at $1,$2"
+}
+
+# click_control NAME: a left click 10 pixels in from the control's left edge, half-way
+# down (in a field that is inside the text, near its start).
+click_control() {
+    control_rect "$1"
+    click_form $((ctl_x + 10)) $((ctl_y + ctl_h / 2))
+}
+
+# set_layout us|ru: switches the keyboard to that single-group layout.
+set_layout() {
+    [ "$x11_layout" = "$1" ] && return 0
+    setxkbmap -layout "$1" || fail "setxkbmap -layout $1 failed"
+    x11_layout=$1
+}
+
+# key KEYS...: presses keys (xdotool key syntax) in the focused control.
+key() {
+    xdotool key --delay "$x11_key_delay" "$@" || fail "xdotool key $* failed"
+}
+
+# focused_text: selects the focused field's whole text and prints it (via PRIMARY);
+# leaves the text selected.
+focused_text() {
+    key End shift+Home
+    xclip -o -selection primary 2>/dev/null
+}
+
+_field_shows() {
+    x11_read=$(focused_text)
+    [ "$x11_read" = "$1" ]
+}
+
+# expect_focused_text TEXT: waits until the focused field holds exactly TEXT, then puts the
+# caret at its end with nothing selected.
+expect_focused_text() {
+    local deadline=$((SECONDS + x11_timeout))
+    until _field_shows "$1"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "the field holds '$x11_read', expected '$1'"
+        fi
+        sleep 0.05
+    done
+    key End
+}
+
+# _layout_of CHAR: the layout a character needs: ru, us, or "" when both have it.
+_layout_of() {
+    case $1 in
+        [А-яЁё]) echo ru ;;
+        [\ 0-9.,\;:!\"?*\(\)_+=%/\\-]) echo "" ;;
+        *) echo us ;;
+    esac
+}
+
+# _type_run: types x11_run in layout x11_run_layout, a few keys per call, then waits
+# until the field holds x11_done followed by the run.
+_type_run() {
+    [ -n "$x11_run" ] || return 0
+    set_layout "${x11_run_layout:-us}"
+    local j
+    for ((j = 0; j < ${#x11_run}; j += x11_chunk)); do
+        xdotool type --delay "$x11_key_delay" -- "${x11_run:j:x11_chunk}" \
+            || fail "xdotool type failed"
+    done
+    x11_done=$x11_done$x11_run
+    x11_run=""
+    expect_focused_text "$x11_done"
+}
+
+# type_text TEXT: types TEXT at the end of the focused field, which must hold
+# ${x11_done:-} (the caret at its end), switching layouts as the characters need. After
+# each run in one layout it waits until the field holds everything typed so far.
+type_text() {
+    local text=$1 i ch need
+    x11_done=${x11_done:-}
+    x11_run=""
+    x11_run_layout=$x11_layout
+    for ((i = 0; i < ${#text}; i++)); do
+        ch=${text:i:1}
+        need=$(_layout_of "$ch")
+        if [ -n "$need" ] && [ "$need" != "${x11_run_layout:-$need}" ]; then
+            _type_run
+        fi
+        [ -n "$need" ] && x11_run_layout=$need
+        x11_run=$x11_run$ch
+    done
+    _type_run
+    x11_done=""
+}
+
+# type_into NAME TEXT: clicks the field NAME, selects its whole text so that the first keys
+# replace it, types TEXT and checks that the field then holds exactly TEXT. (An empty field
+# cannot be read: selecting nothing leaves the previous owner of PRIMARY in place.)
+type_into() {
+    click_control "$1"
+    key End shift+Home
+    x11_done=""
+    type_text "$2"
+}
