@@ -78,8 +78,8 @@ x11_cleanup() {
         echo "-- program output:" >&2
         cat "$x11_work/app.log" >&2
     fi
-    # Keep the screenshots of a failed run for a look.
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    # Keep the screenshots of a failed run (or of any run, with X11_KEEP=1) for a look.
+    if { [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; } || [ -n "${X11_KEEP:-}" ]; then
         echo "-- screenshots kept in $x11_work" >&2
     else
         rm -rf "$x11_work"
@@ -87,15 +87,22 @@ x11_cleanup() {
     exit "$status"
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT.
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds; returns 1 if it has not within
+# SECONDS.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# wait_for SECONDS WHAT COMMAND...: poll, failing with a message that names WHAT.
 wait_for() {
     local seconds=$1 what=$2
     shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for $what"
-        sleep 0.05
-    done
+    poll "$seconds" "$@" || fail "timed out after ${seconds}s waiting for $what"
 }
 
 # app_start: starts the program in the background; app_pid is its process id.
@@ -221,6 +228,25 @@ form_origin() {
     form_bg=$bg
 }
 
+# control_shot_rect NAME: like control_rect, but in client coordinates (for the screenshots).
+control_shot_rect() {
+    control_rect "$1"
+    ctl_x=$((form_x + ctl_x))
+    ctl_y=$((form_y + ctl_y))
+}
+
+# control_hash FILE NAME, control_colors FILE NAME: region_hash and region_colors of a
+# control's rectangle in a screenshot.
+control_hash() {
+    control_shot_rect "$2"
+    region_hash "$1" "$ctl_x" "$ctl_y" "$ctl_w" "$ctl_h"
+}
+
+control_colors() {
+    control_shot_rect "$2"
+    region_colors "$1" "$ctl_x" "$ctl_y" "$ctl_w" "$ctl_h"
+}
+
 # control_rect NAME: sets ctl_x, ctl_y, ctl_w, ctl_h to the control's place in the layout
 # (resources/unit1.ui, the same file the program is built from).
 control_rect() {
@@ -244,6 +270,12 @@ click_form() {
 click_control() {
     control_rect "$1"
     click_form $((ctl_x + 10)) $((ctl_y + ctl_h / 2))
+}
+
+# click_center NAME: a left click in the middle of the control.
+click_center() {
+    control_rect "$1"
+    click_form $((ctl_x + ctl_w / 2)) $((ctl_y + ctl_h / 2))
 }
 
 # set_layout us|ru: switches the keyboard to that single-group layout.
@@ -273,13 +305,7 @@ _field_shows() {
 # expect_focused_text TEXT: waits until the focused field holds exactly TEXT, then puts the
 # caret at its end with nothing selected.
 expect_focused_text() {
-    local deadline=$((SECONDS + x11_timeout))
-    until _field_shows "$1"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "the field holds '$x11_read', expected '$1'"
-        fi
-        sleep 0.05
-    done
+    poll "$x11_timeout" _field_shows "$1" || fail "the field holds '$x11_read', expected '$1'"
     key End
 }
 
@@ -326,6 +352,13 @@ type_text() {
     done
     _type_run
     x11_done=""
+}
+
+# expect_field NAME TEXT: clicks into the field NAME and waits until it holds exactly TEXT
+# (not for an empty TEXT: see type_into).
+expect_field() {
+    click_control "$1"
+    expect_focused_text "$2"
 }
 
 # type_into NAME TEXT: clicks the field NAME, selects its whole text so that the first keys

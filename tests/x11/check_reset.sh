@@ -1,0 +1,109 @@
+# The real program driven as a pupil drives it: the seven right answers typed with the
+# keyboard (Cyrillic and Latin), "Проверить" clicked, seven green check marks on the screen;
+# then "Сброс" clicked, the marks gone and the window as at start.
+# Usage: bash check_reset.sh path/to/naborium
+source "$(dirname "$0")/lib.sh"
+x11_init "$1"
+
+edit6_start='Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у машеньки малако.'
+edit7_start='Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.'
+marks="Image1 Image2 Image3 Image4 Image5 Image6 Image7"
+green=0,128,0
+red=255,0,0
+
+app_start
+app_wait_window 'Набориум'
+form_origin
+shot "$x11_work/start.ppm"
+
+# mark_is FILE NAME blank|check: the mark area shows only the background, or a check mark
+# in clGreen on the background, with no other colour and nothing anti-aliased.
+mark_is() {
+    local file=$1 name=$2 want=$3 colors
+    colors=$(control_colors "$file" "$name")
+    case $want in
+    blank)
+        [ "$(awk '{print $2}' <<<"$colors")" = "$form_bg" ] ||
+            { echo "$name is not blank: $(echo $colors)"; return 1; }
+        ;;
+    check)
+        [ "$(awk '{print $2}' <<<"$colors" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$green" "$form_bg" | sort | tr '\n' ' ')" ] ||
+            { echo "$name shows colours other than green and the background: $(echo $colors)"; return 1; }
+        # On both strokes of the check mark, (5,5)-(13,26) and (13,26)-(26,0); off them
+        # where a cross would be, (20,20) and (3,22), and at the top left corner.
+        local spot want_at
+        control_shot_rect "$name"
+        for spot in 9,15:$green 19,13:$green 13,24:$green 20,20:$form_bg 3,22:$form_bg 1,1:$form_bg; do
+            want_at=${spot#*:}
+            spot=${spot%:*}
+            [ "$(pixel "$file" $((ctl_x + ${spot%,*})) $((ctl_y + ${spot#*,})))" = "$want_at" ] ||
+                { echo "$name at $spot is not $want_at: not a check mark"; return 1; }
+        done
+        ;;
+    esac
+}
+
+# all_marks FILE blank|check: every mark area is so; prints what is wrong otherwise.
+all_marks() {
+    local name
+    for name in $marks; do
+        mark_is "$1" "$name" "$2" || return 1
+    done
+}
+
+_marks_now() {
+    shot "$x11_work/now.ppm"
+    all_marks "$x11_work/now.ppm" "$1" >"$x11_work/marks.txt"
+}
+
+# wait_marks blank|check: waits until the screen shows all seven marks so.
+wait_marks() {
+    poll "$x11_timeout" _marks_now "$1" || fail "$(cat "$x11_work/marks.txt")"
+}
+
+label13_green() {
+    control_colors "$1" Label13 | awk -v green="$green" '$2 == green { n = $1 } END { print n + 0 }'
+}
+
+note "at start"
+all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"
+[ "$(control_colors "$x11_work/start.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] || fail "the result line is not empty at start"
+expect_field Edit6 "$edit6_start"
+expect_field Edit7 "$edit7_start"
+
+note "typing the answers"
+type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
+type_into Edit2 'No bees, no honey; no work, no money.'
+type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
+type_into Edit3 '27+83-5*4=90'
+type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
+type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
+type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+
+note "check"
+click_center Button1
+wait_marks check
+for name in $marks; do
+    control_colors "$x11_work/now.ppm" "$name" | grep -q " $red\$" && fail "$name shows red"
+done
+cp "$x11_work/now.ppm" "$x11_work/checked.ppm"
+# The message is drawn in clGreen; bold strokes give many pixels of exactly that colour.
+ink=$(label13_green "$x11_work/checked.ppm")
+[ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
+
+note "reset"
+click_center Button2
+wait_marks blank
+cp "$x11_work/now.ppm" "$x11_work/reset.ppm"
+[ "$(control_colors "$x11_work/reset.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
+    fail "the result line still shows something after the reset"
+for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
+    [ "$(control_hash "$x11_work/reset.ppm" $name)" = "$(control_hash "$x11_work/start.ppm" $name)" ] ||
+        fail "$name does not look as at start after the reset"
+done
+# Edit1 had the focus at start; now without it, an empty Edit1 looks like the empty Edit2.
+[ "$(control_hash "$x11_work/reset.ppm" Edit1)" = "$(control_hash "$x11_work/start.ppm" Edit2)" ] ||
+    fail "Edit1 does not look empty after the reset"
+expect_field Edit6 "$edit6_start"
+expect_field Edit7 "$edit7_start"
+note "passed"
