@@ -6,7 +6,8 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 
 # Debian packages the build, the program and the tests need (README lists them too).
 packages="build-essential cmake qt6-base-dev fonts-liberation
-    xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl"
+    xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl
+    libxcb1-dev valgrind strace"
 
 install_missing() {
     local missing=""
