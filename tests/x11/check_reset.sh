@@ -9,7 +9,6 @@ edit6_start='Наступлило утро. Прассснулся кот мур
 edit7_start='Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.'
 marks="Image1 Image2 Image3 Image4 Image5 Image6 Image7"
 green=0,128,0
-red=255,0,0
 
 app_start
 app_wait_window 'Набориум'
@@ -17,30 +16,27 @@ form_origin
 shot "$x11_work/start.ppm"
 
 # mark_is FILE NAME blank|check: the mark area shows only the background, or a check mark
-# in clGreen on the background, with no other colour and nothing anti-aliased.
+# in clGreen on the background, with no other colour and nothing anti-aliased. Check mark
+# probes: on both strokes, (5,5)-(13,26) and (13,26)-(26,0); off them where a cross would
+# be, (20,20) and (3,22), and at the top left corner.
 mark_is() {
-    local file=$1 name=$2 want=$3 colors
-    colors=$(control_colors "$file" "$name")
-    case $want in
-    blank)
-        [ "$(awk '{print $2}' <<<"$colors")" = "$form_bg" ] ||
-            { echo "$name is not blank: $(echo $colors)"; return 1; }
-        ;;
-    check)
-        [ "$(awk '{print $2}' <<<"$colors" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$green" "$form_bg" | sort | tr '\n' ' ')" ] ||
-            { echo "$name shows colours other than green and the background: $(echo $colors)"; return 1; }
-        # On both strokes of the check mark, (5,5)-(13,26) and (13,26)-(26,0); off them
-        # where a cross would be, (20,20) and (3,22), and at the top left corner.
-        local spot want_at
-        control_shot_rect "$name"
-        for spot in 9,15:$green 19,13:$green 13,24:$green 20,20:$form_bg 3,22:$form_bg 1,1:$form_bg; do
-            want_at=${spot#*:}
-            spot=${spot%:*}
-            [ "$(pixel "$file" $((ctl_x + ${spot%,*})) $((ctl_y + ${spot#*,})))" = "$want_at" ] ||
-                { echo "$name at $spot is not $want_at: not a check mark"; return 1; }
-        done
-        ;;
-    esac
+    control_pixels "$1" "$2" | awk -v name="$2" -v want="$3" -v bg="$form_bg" -v green="$green" '
+        { at[$1 "," $2] = $3; if ($3 != bg && (want == "blank" || $3 != green)) other[$3]++ }
+        END {
+            for (c in other) { printf "%s shows %s (%d pixels)\n", name, c, other[c]; bad = 1 }
+            if (!bad && want == "check") {
+                n = split("9,15:G 19,13:G 13,24:G 20,20:B 3,22:B 1,1:B", probes, " ")
+                for (i = 1; i <= n; i++) {
+                    split(probes[i], p, ":")
+                    expect = p[2] == "G" ? green : bg
+                    if (at[p[1]] != expect) {
+                        printf "%s at %s is %s, not %s: not a check mark\n", name, p[1], at[p[1]], expect
+                        bad = 1
+                    }
+                }
+            }
+            exit bad
+        }'
 }
 
 # all_marks FILE blank|check: every mark area is so; prints what is wrong otherwise.
@@ -83,9 +79,6 @@ type_into Edit7 'Самые длинные реки России: Обь, Ени
 note "check"
 click_center Button1
 wait_marks check
-for name in $marks; do
-    control_colors "$x11_work/now.ppm" "$name" | grep -q " $red\$" && fail "$name shows red"
-done
 cp "$x11_work/now.ppm" "$x11_work/checked.ppm"
 # The message is drawn in clGreen; bold strokes give many pixels of exactly that colour.
 ink=$(label13_green "$x11_work/checked.ppm")

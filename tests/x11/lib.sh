@@ -17,9 +17,10 @@
 # Keys that are the same in every layout (End, Shift+Home, Tab) select and move.
 #
 # Reading a field's text: End, Shift+Home selects it, which makes the program own the X
-# PRIMARY selection; xclip reads that. A read may return the previous selection while the
-# program has not yet handled the keys, so reads poll until the expected text shows or a
-# time limit passes. Ctrl+C is avoided: it is not found under the ru layout.
+# PRIMARY selection; xclip reads that. Before the keys a marker of ours takes PRIMARY, so a
+# read that still sees the marker knows the program has not selected yet (otherwise a read
+# could return an older selection). An empty field selects nothing and cannot be read.
+# Ctrl shortcuts are avoided: under the ru layout their Latin keys are not in the keymap.
 #
 # Screenshots are taken of the program's window only (import -window), as raw PPM so that
 # two captures of the same pixels are byte-identical. The keyboard layout is restored and
@@ -38,7 +39,7 @@ fail() {
 }
 
 note() {
-    echo "-- $*"
+    echo "-- [${SECONDS}s] $*"
 }
 
 # x11_init BINARY: checks the display and the tools, prepares a work directory and the
@@ -56,7 +57,8 @@ x11_init() {
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
         || fail "no window manager runs on $DISPLAY; these tests need one for the window frame"
-    x11_layout_file=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/unit1.ui
+    x11_layout_file=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit1.ui
+    [ -f "$x11_layout_file" ] || fail "the window's layout is not at $x11_layout_file"
     x11_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-x11.XXXXXX")
     x11_layout_saved=$(setxkbmap -query | awk '/^layout:/ {print $2}')
     x11_variant_saved=$(setxkbmap -query | awk '/^variant:/ {print $2}')
@@ -67,6 +69,7 @@ x11_init() {
 
 x11_cleanup() {
     local status=$?
+    _drop_primary
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
         kill "$app_pid" 2>/dev/null
         wait "$app_pid" 2>/dev/null
@@ -136,9 +139,11 @@ _window_framed() {
     [ -n "$app_win" ] && xprop -id "$app_win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
 
+# Two captures in a row alike, and more than one colour in them (not yet painted is black).
 _window_settled() {
     shot "$x11_work/settle.ppm"
-    if [ -s "$x11_work/settle.prev" ] && cmp -s "$x11_work/settle.ppm" "$x11_work/settle.prev"; then
+    if [ -s "$x11_work/settle.prev" ] && cmp -s "$x11_work/settle.ppm" "$x11_work/settle.prev" &&
+        [ "$(convert "$x11_work/settle.ppm" -format %k info:)" -gt 1 ]; then
         return 0
     fi
     mv "$x11_work/settle.ppm" "$x11_work/settle.prev"
@@ -146,7 +151,7 @@ _window_settled() {
 }
 
 # app_wait_window TITLE: waits until the program shows a window of that exact title, framed
-# by the window manager and painted (two captures in a row alike); sets app_win.
+# by the window manager and painted; sets app_win.
 app_wait_window() {
     wait_for "$x11_timeout" "a framed window titled '$1'" _window_framed "$1"
     rm -f "$x11_work/settle.prev"
@@ -247,6 +252,14 @@ control_colors() {
     region_colors "$1" "$ctl_x" "$ctl_y" "$ctl_w" "$ctl_h"
 }
 
+# control_pixels FILE NAME: every pixel of the control's rectangle, one "X Y R,G,B" a line,
+# X and Y from the control's top-left corner.
+control_pixels() {
+    control_shot_rect "$2"
+    convert "$1" -crop "${ctl_w}x${ctl_h}+${ctl_x}+${ctl_y}" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3,\4,\5/p'
+}
+
 # control_rect NAME: sets ctl_x, ctl_y, ctl_w, ctl_h to the control's place in the layout
 # (resources/unit1.ui, the same file the program is built from).
 control_rect() {
@@ -290,22 +303,51 @@ key() {
     xdotool key --delay "$x11_key_delay" "$@" || fail "xdotool key $* failed"
 }
 
-# focused_text: selects the focused field's whole text and prints it (via PRIMARY);
-# leaves the text selected.
-focused_text() {
-    key End shift+Home
-    xclip -o -selection primary 2>/dev/null
+# _take_primary: makes a marker of ours the PRIMARY selection (an xclip in the background
+# serves it until someone else selects), so that a read that still sees the marker knows
+# the program has not yet made its selection.
+_take_primary() {
+    _drop_primary
+    x11_marker="naborium test marker $RANDOM$RANDOM"
+    printf %s "$x11_marker" | xclip -i -selection primary -quiet >/dev/null 2>&1 &
+    x11_marker_pid=$!
+    poll "$x11_timeout" _primary_is "$x11_marker" || fail "could not take the PRIMARY selection"
 }
 
-_field_shows() {
-    x11_read=$(focused_text)
+_drop_primary() {
+    if [ -n "${x11_marker_pid:-}" ]; then
+        kill "$x11_marker_pid" 2>/dev/null
+        wait "$x11_marker_pid" 2>/dev/null
+    fi
+    x11_marker_pid=""
+}
+
+_primary_is() {
+    x11_read=$(xclip -o -selection primary 2>/dev/null)
     [ "$x11_read" = "$1" ]
 }
 
-# expect_focused_text TEXT: waits until the focused field holds exactly TEXT, then puts the
-# caret at its end with nothing selected.
+_primary_changed() {
+    ! _primary_is "$x11_marker"
+}
+
+# focused_text: selects the focused field's whole text and sets x11_read to it; leaves the
+# text selected. The program handles the keys in the order they were sent, so the first
+# selection it makes holds everything typed before. Fails when nothing gets selected: the
+# field is empty (which cannot be told this way) or no field has the focus.
+focused_text() {
+    _take_primary
+    key End shift+Home
+    poll "$x11_timeout" _primary_changed ||
+        fail "End, Shift+Home selected nothing: the field is empty or no field has the focus"
+    _drop_primary
+}
+
+# expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty),
+# then puts the caret at its end with nothing selected.
 expect_focused_text() {
-    poll "$x11_timeout" _field_shows "$1" || fail "the field holds '$x11_read', expected '$1'"
+    focused_text
+    [ "$x11_read" = "$1" ] || fail "the field holds '$x11_read', expected '$1'"
     key End
 }
 
