@@ -19,6 +19,10 @@ debs=("$dir"/naborium_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||
     fail "expected one naborium_*.deb in $dir (package_deb_build makes it)"
 deb=$(realpath "${debs[0]}")
+# Two runs of the suite on one machine (two build folders) would install and remove the
+# same package under each other's feet: one at a time.
+exec 9>/run/lock/naborium-package-test
+flock -w 120 9 || fail "another run of this test holds /run/lock/naborium-package-test"
 
 # Another apt or dpkg on the machine holds the lock for a while at most: wait for it.
 apt_get() {
