@@ -4,6 +4,8 @@
 
 #include "toolkit/colors.h"
 #include "toolkit/design.h"
+#include "toolkit/modal.h"
+#include "unit2.h"
 
 TForm1 *Form1 = nullptr;
 std::int32_t K = 0;
@@ -118,4 +120,5 @@ void TForm1::Button2Click()
 
 void TForm1::MenuItem1Click()
 {
+    showModal(Form2);
 }

@@ -3,8 +3,11 @@
 
 #include "toolkit/colors.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <cmath>
@@ -35,9 +38,53 @@ void applyColors(QWidget *widget)
         palette.setColor(QPalette::Window, background);
         widget->setAutoFillBackground(true);
     }
-    if (text.isValid())
+    if (text.isValid()) {
+        // Labels draw with WindowText, text boxes with Text.
         palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Text, text);
+    }
     widget->setPalette(palette);
+}
+
+// QTextEdit types a tab when Tab finds no other control to move to, as in a window whose
+// only control it is. A box that leaves Tab to the focus hands the key to its window,
+// which moves the focus if there is anywhere to go, and never types it.
+class TabToWindow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            QCoreApplication::sendEvent(static_cast<QWidget *>(watched)->window(), key);
+        return true;
+    }
+};
+
+void applyTextBox(QWidget *widget)
+{
+    auto *edit = qobject_cast<QTextEdit *>(widget);
+    if (!edit)
+        return;
+    QTextDocument *document = edit->document();
+    const QVariant margin = edit->property("textMargin");
+    if (margin.isValid())
+        document->setDocumentMargin(margin.toInt());
+    // In the document's default option, so that lines typed later are centred too.
+    if (edit->property("lineAlignment").toString() == QLatin1String("center")) {
+        QTextOption option = document->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        document->setDefaultTextOption(option);
+    }
+    if (edit->tabChangesFocus())
+        edit->installEventFilter(new TabToWindow(edit));
 }
 
 void applyAutoSize(QWidget *widget)
@@ -73,6 +120,7 @@ void applyDesign(QWidget *form)
     for (QWidget *widget : widgets) {
         applyColors(widget);
         applyAutoSize(widget);
+        applyTextBox(widget);
         // A field opens showing the start of its text, not its end.
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setCursorPosition(0);

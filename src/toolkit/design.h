@@ -1,11 +1,13 @@
 // Settings a layout carries that Qt's own widget properties cannot express.
 //
 // A layout marks them as dynamic properties (stdset="0"):
-//   screenPos  (QPoint)  where the window's outer top-left corner goes on screen;
-//   color      (string)  background colour by name, e.g. "clInfoBk";
-//   fontColor  (string)  text colour by name, e.g. "clGreen";
-//   autoSize   (bool)    labels size themselves to their text unless this is false;
-//   borderStyle(string)  "toolWindow": small title bar, close button only, fixed size.
+//   screenPos     (QPoint)  where the window's outer top-left corner goes on screen;
+//   color         (string)  background colour by name, e.g. "clInfoBk";
+//   fontColor     (string)  text colour by name, e.g. "clGreen";
+//   autoSize      (bool)    labels size themselves to their text unless this is false;
+//   borderStyle   (string)  "toolWindow": small title bar, close button only, fixed size;
+//   lineAlignment (string)  "center": a multi-line text box centres every line;
+//   textMargin    (int)     a multi-line text box's space between its border and its text.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,
 // so that text keeps its designed size in pixels on every screen.
 #pragma once
