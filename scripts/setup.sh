@@ -8,7 +8,8 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 packages="build-essential cmake qt6-base-dev fonts-liberation
     dpkg-dev desktop-file-utils appstream libxml2-utils
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl
-    libxcb1-dev valgrind strace"
+    libxcb1-dev valgrind strace
+    qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 
 install_missing() {
     local missing=""

@@ -38,7 +38,9 @@ QString gradeMessage(std::int32_t correct)
     return QStringLiteral("Ты не выполнил задания. Попробуй еще");
 }
 
-// The blank leaves the 3-pixel pen that the check mark and the cross draw with.
+// Each mark operation also tells screen readers, in the area's accessible description,
+// what the area now shows. The blank leaves the 3-pixel pen that the check mark and the
+// cross draw with.
 void blank(TImage *image)
 {
     TCanvas &canvas = image->canvas();
@@ -46,6 +48,7 @@ void blank(TImage *image)
     canvas.brush.color = clInfoBk();
     canvas.rectangle(0, 0, 26, 26);
     canvas.pen.width = 3;
+    image->setAccessibleDescription(QString());
 }
 
 void drawCheckMark(TImage *image)
@@ -55,6 +58,7 @@ void drawCheckMark(TImage *image)
     canvas.moveTo(5, 5);
     canvas.lineTo(13, 26);
     canvas.lineTo(26, 0);
+    image->setAccessibleDescription(QStringLiteral("верно"));
 }
 
 void drawCross(TImage *image)
@@ -65,6 +69,7 @@ void drawCross(TImage *image)
     canvas.lineTo(26, 26);
     canvas.moveTo(26, 0);
     canvas.lineTo(0, 26);
+    image->setAccessibleDescription(QStringLiteral("неверно"));
 }
 
 void judge(const QString &answer, const QString &expected, TImage *mark)
@@ -115,7 +120,8 @@ void TForm1::Button2Click()
     // Show the start of the long sentences, as when the window opened.
     Edit6->setCursorPosition(0);
     Edit7->setCursorPosition(0);
-    Label13->clear();
+    // setText, unlike clear(), tells screen readers that the line is empty now.
+    Label13->setText(QString());
 }
 
 void TForm1::MenuItem1Click()

@@ -230,12 +230,15 @@ void TestLayout::startState()
     QCOMPARE(control<QLineEdit>(m_form, "Edit6")->cursorPosition(), 0);
     QCOMPARE(control<QLineEdit>(m_form, "Edit7")->cursorPosition(), 0);
 
-    // Every mark area shows only the window's background.
+    // Every mark area shows only the window's background, in every pixel of the screen
+    // (the shot has the screen's device pixels).
     const QImage shot = m_form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
     for (const char *name : exerciseMarks) {
         auto *image = control<TImage>(m_form, name);
         QVERIFY(!image->hasPicture());
-        const QRect area(image->mapTo(m_form, QPoint(0, 0)), image->size());
+        const QRect area = QRectF(QPointF(image->mapTo(m_form, QPoint(0, 0))) * ratio,
+                                  QSizeF(image->size()) * ratio).toAlignedRect();
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 QCOMPARE(shot.pixelColor(x, y), clInfoBk());

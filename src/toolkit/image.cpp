@@ -1,6 +1,7 @@
 // Drawing without anti-aliasing, with round ends and joins, clipped to the bitmap.
 #include "toolkit/image.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPen>
 
@@ -10,11 +11,33 @@
 namespace {
 
 // A bitmap that could not be had (no memory, no size) must not pass for a drawing.
-void beginOn(QPainter &painter, QImage &bitmap, const TPen &pen)
+void beginOn(QPainter &painter, QImage &bitmap)
 {
     if (!painter.begin(&bitmap))
         throw std::runtime_error("Рисование на этой картинке невозможно");
+}
+
+// Qt centres an aliased stroke half a device pixel off its coordinates, which at ratio 1 is
+// the middle of the bitmap pixel they name. At a higher ratio the middle of that pixel lies
+// (ratio - 1) / 2 device pixels further right and down; the shift puts the stroke there, so
+// that it covers the same pixels as at ratio 1, only finer.
+void strokeWith(QPainter &painter, const TPen &pen)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (ratio != 1) {
+        const qreal shift = (1 - 1 / ratio) / 2;
+        painter.translate(shift, shift);
+    }
     painter.setPen(QPen(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// Screen readers present a picture control as an image, by its accessible name and
+// description; a plain widget would pass for an empty filler.
+QAccessibleInterface *pictureAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
 }
 
 } // namespace
@@ -33,7 +56,11 @@ TCanvas::TCanvas(QWidget *owner)
 void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     QPainter painter;
-    beginOn(painter, m_bitmap, pen);
+    beginOn(painter, m_bitmap);
+    // The brush first covers every pixel of the rectangle: at a ratio above 1 the round
+    // corners of a thin outline would leave the device pixels at the far corners untouched.
+    painter.fillRect(QRectF(x1, y1, x2 - x1, y2 - y1), brush.color);
+    strokeWith(painter, pen);
     painter.setBrush(brush.color);
     // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
     painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
@@ -49,7 +76,8 @@ void TCanvas::moveTo(int x, int y)
 void TCanvas::lineTo(int x, int y)
 {
     QPainter painter;
-    beginOn(painter, m_bitmap, pen);
+    beginOn(painter, m_bitmap);
+    strokeWith(painter, pen);
     painter.drawLine(m_penPos, QPoint(x, y));
     painter.end();
     m_penPos = QPoint(x, y);
@@ -64,6 +92,11 @@ void TCanvas::changed()
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
 }
 
 TImage::~TImage() = default;
