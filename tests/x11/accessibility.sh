@@ -1,0 +1,62 @@
+# The real program read by a real AT-SPI client (atspi_client.py), as a screen reader reads
+# it: the seven answer fields' names and instruction labels; after "Проверить", clicked with
+# the mouse over three right answers typed with the keyboard, the seven marks' states and
+# the result line, each announced by its change event; after "Сброс" all of them empty again.
+# The program, the accessibility bus and the client share a private D-Bus session that
+# lives as long as this script. The session says that a screen reader runs, as a desktop
+# does when one is switched on.
+# Usage: bash accessibility.sh path/to/naborium
+if [ -z "${NABORIUM_PRIVATE_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null ||
+        { echo "FAIL: dbus-run-session is not installed (scripts/setup.sh lists the packages)" >&2; exit 1; }
+    NABORIUM_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+x11_init "$1"
+
+# Debian's python3-pyatspi belongs to Debian's python, whatever else is first on PATH.
+python=/usr/bin/python3
+"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+
+# Starts the accessibility bus (the session activates at-spi-bus-launcher) and switches
+# accessibility on; the program finds both when it starts.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null || fail "could not switch the screen reader flag on"
+
+app_start
+app_wait_window 'Набориум'
+form_origin
+
+note "typing three right answers: exercises 2, 4 and 6"
+type_into Edit2 'No bees, no honey; no work, no money.'
+type_into Edit3 '27+83-5*4=90'
+type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
+
+coproc client {
+    "$python" "$(dirname "$0")/atspi_client.py" "$app_pid" xvxvxvx \
+        'Ты выполнил только половину заданий. Оценка - 3. Попробуй еще' 2>&1
+}
+
+# client_says WORDS: reads the client's lines (echoing them) until one is WORDS; fails
+# when the client ends first.
+client_says() {
+    local line
+    while IFS= read -r -t 120 -u "${client[0]}" line; do
+        note "client: $line"
+        [ "$line" = "$1" ] && return 0
+    done
+    fail "the AT-SPI client ended before '$1'"
+}
+
+client_says "ready check"
+click_center Button1
+echo clicked >&"${client[1]}"
+client_says "ready reset"
+click_center Button2
+echo clicked >&"${client[1]}"
+client_says "done"
+wait "$client_PID" || fail "the AT-SPI client failed"
+note "passed"
