@@ -7,7 +7,7 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 # Debian packages the build, the program and the tests need (README lists them too).
 packages="build-essential cmake qt6-base-dev fonts-liberation
     dpkg-dev desktop-file-utils appstream libxml2-utils
-    xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl
+    xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     libxcb1-dev valgrind strace
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 

@@ -26,9 +26,9 @@
 # two captures of the same pixels are byte-identical. The keyboard layout is restored and
 # the program is killed when the test script exits, whichever way it exits.
 
-x11_chunk=${X11_CHUNK:-6}        # keys per xdotool call
-x11_key_delay=${X11_KEY_DELAY:-12} # ms between keys within a call
-x11_timeout=${X11_TIMEOUT:-10}   # seconds any single wait may take
+x11_chunk=${X11_CHUNK:-16}         # keys per xdotool call
+x11_key_delay=${X11_KEY_DELAY:-6}  # ms between keys within a call
+x11_timeout=${X11_TIMEOUT:-10}     # seconds any single wait may take
 
 # Character-wise string handling (and xdotool's reading of the text) need a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -52,7 +52,7 @@ x11_init() {
         exit 77
     fi
     local tool
-    for tool in xdotool xwininfo xprop setxkbmap import convert compare xclip wmctrl; do
+    for tool in xdotool xwininfo xprop setxkbmap xset import convert xclip wmctrl; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
@@ -63,8 +63,13 @@ x11_init() {
     x11_layout_saved=$(setxkbmap -query | awk '/^layout:/ {print $2}')
     x11_variant_saved=$(setxkbmap -query | awk '/^variant:/ {print $2}')
     x11_layout=""
+    # A key held down past the repeat delay (xdotool descheduled on a busy machine between
+    # press and release) would type its letter again.
+    x11_repeat_saved=$(xset q | awk '/auto repeat:/ {print $3}')
+    xset r off
     app_pid=""
     trap x11_cleanup EXIT
+    trap 'exit 143' TERM INT HUP
 }
 
 x11_cleanup() {
@@ -74,6 +79,7 @@ x11_cleanup() {
         kill "$app_pid" 2>/dev/null
         wait "$app_pid" 2>/dev/null
     fi
+    [ "${x11_repeat_saved:-}" = on ] && xset r on
     if [ -n "${x11_layout_saved:-}" ]; then
         setxkbmap -layout "$x11_layout_saved" ${x11_variant_saved:+-variant "$x11_variant_saved"} 2>/dev/null
     fi
