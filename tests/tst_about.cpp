@@ -1,6 +1,7 @@
 // The About window: its layout read back from the built window, the memo box, and its
 // modal showing from the exercise window's menu command.
 #include "support.h"
+#include "toolkit/design.h"
 #include "unit1.h"
 #include "unit2.h"
 
@@ -67,6 +68,7 @@ private slots:
     void picture();
     void memoShowsAllSevenLines();
     void memoEditing();
+    void tabLeavesATextBoxWithNeighbours();
     void menuCommandShowsItModally();
     void reopensWithTextAndPlace();
 
@@ -329,6 +331,24 @@ void TestAbout::memoEditing()
     typeText(box, QStringLiteral(" где ёж жил, там и ель росла у самой реки"));
     QVERIFY(document->lastBlock().layout()->lineCount() > 1);
     QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+}
+
+// The same kind of box in a window with other controls: Tab moves on, still typing nothing.
+void TestAbout::tabLeavesATextBoxWithNeighbours()
+{
+    QWidget window;
+    auto *box = new QTextEdit(&window);
+    auto *field = new QLineEdit(&window);
+    box->setTabChangesFocus(true);
+    applyDesign(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(box->toPlainText().isEmpty());
 }
 
 void TestAbout::menuCommandShowsItModally()

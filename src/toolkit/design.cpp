@@ -62,8 +62,9 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
             return false;
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            QCoreApplication::sendEvent(static_cast<QWidget *>(watched)->window(), key);
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window != watched && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            QCoreApplication::sendEvent(window, key);
         return true;
     }
 };
