@@ -9,7 +9,16 @@
 if [ -z "${NABORIUM_PRIVATE_BUS:-}" ]; then
     command -v dbus-run-session >/dev/null ||
         { echo "FAIL: dbus-run-session is not installed (scripts/setup.sh lists the packages)" >&2; exit 1; }
-    NABORIUM_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    # The accessibility bus keeps its socket in XDG_RUNTIME_DIR and reads its settings
+    # under HOME: both of this run only, so that nothing of the user's is used or left.
+    private=$(mktemp -d "${TMPDIR:-/tmp}/naborium-a11y.XXXXXX")
+    mkdir -m 700 "$private/runtime" "$private/home"
+    status=0
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+        HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" NABORIUM_PRIVATE_BUS=1 \
+        dbus-run-session -- bash "$0" "$@" || status=$?
+    rm -rf "$private"
+    exit $status
 fi
 source "$(dirname "$0")/lib.sh"
 x11_init "$1"
