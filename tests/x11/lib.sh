@@ -55,8 +55,8 @@ x11_init() {
     for tool in xdotool xwininfo xprop setxkbmap xset import convert xclip wmctrl; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-        || fail "no window manager runs on $DISPLAY; these tests need one for the window frame"
+    # A window manager just started (by scripts/test) may still be reading its settings.
+    wait_for "$x11_timeout" "a window manager on $DISPLAY (these tests need its frames)" _wm_running
     x11_layout_file=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit1.ui
     [ -f "$x11_layout_file" ] || fail "the window's layout is not at $x11_layout_file"
     x11_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-x11.XXXXXX")
@@ -70,6 +70,14 @@ x11_init() {
     app_pid=""
     trap x11_cleanup EXIT
     trap 'exit 143' TERM INT HUP
+}
+
+# A window manager announces itself by a window of its own that the root window names and
+# that names itself; a property left by a window manager that died names a lost window.
+_wm_running() {
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id"
 }
 
 x11_cleanup() {
