@@ -374,8 +374,8 @@ _layout_of() {
     esac
 }
 
-# _type_run: types x11_run in layout x11_run_layout, a few keys per call, then waits
-# until the field holds x11_done followed by the run.
+# _type_run: types x11_run in layout x11_run_layout, a few keys per call, then checks
+# that the field holds x11_done followed by the run.
 _type_run() {
     [ -n "$x11_run" ] || return 0
     set_layout "${x11_run_layout:-us}"
@@ -391,7 +391,7 @@ _type_run() {
 
 # type_text TEXT: types TEXT at the end of the focused field, which must hold
 # ${x11_done:-} (the caret at its end), switching layouts as the characters need. After
-# each run in one layout it waits until the field holds everything typed so far.
+# each run in one layout it checks that the field holds everything typed so far.
 type_text() {
     local text=$1 i ch need
     x11_done=${x11_done:-}
@@ -410,7 +410,7 @@ type_text() {
     x11_done=""
 }
 
-# expect_field NAME TEXT: clicks into the field NAME and waits until it holds exactly TEXT
+# expect_field NAME TEXT: clicks into the field NAME and checks that it holds exactly TEXT
 # (not for an empty TEXT: see type_into).
 expect_field() {
     click_control "$1"
