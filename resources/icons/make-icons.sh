@@ -13,6 +13,7 @@ convert -size 256x256 xc:none \
     -strip master.png
 for size in 256 128 64 48 32 16; do
     mkdir -p "$size"
-    convert master.png -resize "${size}x${size}" -strip "$size/naborium.png"
+    # 8 bits a channel: a 16-bit PNG costs Qt a slow decode and a conversion at every start.
+    convert master.png -resize "${size}x${size}" -strip -depth 8 "PNG32:$size/naborium.png"
 done
 rm master.png
