@@ -68,6 +68,16 @@ long residentKiB(pid_t pid)
     return kib;
 }
 
+pid_t child = 0;
+
+// No map within the time limit: end the program too, and fail.
+void timedOut(int)
+{
+    if (child > 0)
+        kill(child, SIGKILL);
+    _exit(3);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,13 +105,14 @@ int main(int argc, char *argv[])
     }
 
     const double start = now();
-    const pid_t child = fork();
+    child = fork();
     if (child == 0) {
         execvp(argv[2], argv + 2);
         std::perror(argv[2]);
         _exit(127);
     }
-    alarm(60);
+    std::signal(SIGALRM, timedOut);
+    alarm(30);
 
     double mapped = -1;
     while (mapped < 0) {

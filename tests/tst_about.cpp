@@ -261,14 +261,16 @@ void TestAbout::picture()
 
     auto *image1 = control<QLabel>(Form2, "Image1");
     QCOMPARE(image1->geometry(), QRect(8, 48, 88, 72));
-    const QPixmap picture = image1->pixmap();
-    QVERIFY(!picture.isNull());
-    QCOMPARE(picture.size(), QSize(367, 193));
     QVERIFY(image1->hasScaledContents());
+    // Decoded only once the window opens: the hidden window costs no decoding at start.
+    QVERIFY(image1->pixmap().isNull());
 
     // The whole picture squeezed into the control, proportions not kept.
     Form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const QPixmap picture = image1->pixmap();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), QSize(367, 193));
     const QImage shown = image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(88, 72));
     const QImage expected = picture.toImage()

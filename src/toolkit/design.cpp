@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -88,6 +89,42 @@ void applyTextBox(QWidget *widget)
         edit->installEventFilter(new TabToWindow(edit));
 }
 
+// Decodes a label's picture when the label is first shown, then goes.
+class PictureOnShow : public QObject
+{
+public:
+    PictureOnShow(QLabel *label, const QString &path)
+        : QObject(label)
+        , m_path(path)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            static_cast<QLabel *>(watched)->setPixmap(QPixmap(m_path));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+void applyPicture(QWidget *widget)
+{
+    auto *label = qobject_cast<QLabel *>(widget);
+    if (!label)
+        return;
+    const QString path = label->property("picture").toString();
+    if (!path.isEmpty())
+        new PictureOnShow(label, path);
+}
+
 void applyAutoSize(QWidget *widget)
 {
     auto *label = qobject_cast<QLabel *>(widget);
@@ -122,6 +159,7 @@ void applyDesign(QWidget *form)
         applyColors(widget);
         applyAutoSize(widget);
         applyTextBox(widget);
+        applyPicture(widget);
         // A field opens showing the start of its text, not its end.
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setCursorPosition(0);

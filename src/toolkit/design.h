@@ -7,7 +7,10 @@
 //   autoSize      (bool)    labels size themselves to their text unless this is false;
 //   borderStyle   (string)  "toolWindow": small title bar, close button only, fixed size;
 //   lineAlignment (string)  "center": a multi-line text box centres every line;
-//   textMargin    (int)     a multi-line text box's space between its border and its text.
+//   textMargin    (int)     a multi-line text box's space between its border and its text;
+//   picture       (string)  a label's picture, a resource path. It is decoded when the label
+//                           is first shown, so that a window made at start and kept hidden
+//                           costs no decoding (nor the decoder's library) until it opens.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,
 // so that text keeps its designed size in pixels on every screen.
 #pragma once
