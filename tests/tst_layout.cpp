@@ -155,6 +155,7 @@ void TestLayout::instructionOfExercise7ShowsWhole()
 {
     auto *label = control<QLabel>(m_form, "Label10");
     QVERIFY(label->wordWrap());
+    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop); // level with Label3 beside it
     const QFontMetrics metrics(label->font());
     const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 1000),
                                               Qt::TextWordWrap, label->text());
@@ -179,7 +180,8 @@ void TestLayout::window()
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool));
 
-    // The client area lies under the menu bar and holds every control.
+    // The client area lies under the 20-pixel menu bar and holds every control.
+    QCOMPARE(m_form->menuBar()->height(), 20);
     QCOMPARE(m_form->centralWidget()->pos(), QPoint(0, m_form->menuBar()->height()));
     QVERIFY(m_form->centralWidget()->childrenRect().bottom() < 513);
     QCOMPARE(m_form->palette().color(QPalette::Window), clInfoBk());
