@@ -41,8 +41,9 @@ case $under in
             -e trace=open,openat,openat2,creat,mkdir,mkdirat,mknodat,link,linkat,symlink,symlinkat,rename,renameat,renameat2,unlink,unlinkat,rmdir,truncate \
             "$app_binary" >"$x11_work/app.log" 2>&1 &
         checker_pid=$!
+        # The program is strace's only child; its pid is the one on its window.
         _traced_child() {
-            app_pid=$(pgrep -P "$checker_pid" | head -n1)
+            app_pid=$(cat /proc/"$checker_pid"/task/*/children 2>/dev/null | awk '{print $1; exit}')
             [ -n "$app_pid" ]
         }
         wait_for "$x11_timeout" "strace to start the program" _traced_child
