@@ -70,6 +70,17 @@ inline const char *const exerciseFields[] = {"Edit1", "Edit2", "Edit6", "Edit3",
 inline const char *const exerciseMarks[] = {"Image1", "Image2", "Image3", "Image4",
                                             "Image7", "Image5", "Image6"};
 
+// The right answers, in on-screen exercise order.
+inline const QStringList rightAnswers = {
+    QStringLiteral("Без труда не выловишь и рыбку из пруда."),
+    QStringLiteral("No bees, no honey; no work, no money."),
+    QStringLiteral("Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко."),
+    QStringLiteral("27+83-5*4=90"),
+    QStringLiteral("Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское."),
+    QStringLiteral("(12,5+45,5)*45/10*25%=65,25"),
+    QStringLiteral("A sound mind in a sound body. (В здоровом теле - здоровый дух)"),
+};
+
 inline QString marksOf(QWidget *window)
 {
     QString marks;

@@ -55,17 +55,6 @@ QString said(char mark)
     return mark == 'v' ? QStringLiteral("верно") : mark == 'x' ? QStringLiteral("неверно") : QString();
 }
 
-// The right answers, in on-screen exercise order.
-const QStringList rightAnswers = {
-    QStringLiteral("Без труда не выловишь и рыбку из пруда."),
-    QStringLiteral("No bees, no honey; no work, no money."),
-    QStringLiteral("Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко."),
-    QStringLiteral("27+83-5*4=90"),
-    QStringLiteral("Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское."),
-    QStringLiteral("(12,5+45,5)*45/10*25%=65,25"),
-    QStringLiteral("A sound mind in a sound body. (В здоровом теле - здоровый дух)"),
-};
-
 const char *const instructionLabels[] = {"Label1", "Label3", "Label5", "Label6",
                                          "Label12", "Label8", "Label10"};
 

@@ -19,20 +19,13 @@
 
 namespace {
 
-const QString Right1 = QStringLiteral("Без труда не выловишь и рыбку из пруда.");
-const QString Right2 = QStringLiteral("No bees, no honey; no work, no money.");
-const QString Right3 = QStringLiteral(
-    "Наступило утро. Проснулся кот Мурзик и начал умываться. "
-    "Потом он стал просить у Машеньки молоко.");
-const QString Right4 = QStringLiteral("27+83-5*4=90");
-const QString Right5 = QStringLiteral(
-    "Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. "
-    "Самые большие озера России: Байкал, Онежское, Чудское.");
-const QString Right6 = QStringLiteral("(12,5+45,5)*45/10*25%=65,25");
-const QString Right7 = QStringLiteral("A sound mind in a sound body. (В здоровом теле - здоровый дух)");
-
-// Right answers in on-screen exercise order, matching exerciseFields.
-const QString rightAnswers[] = {Right1, Right2, Right3, Right4, Right5, Right6, Right7};
+const QString &Right1 = rightAnswers[0];
+const QString &Right2 = rightAnswers[1];
+const QString &Right3 = rightAnswers[2];
+const QString &Right4 = rightAnswers[3];
+const QString &Right5 = rightAnswers[4];
+const QString &Right6 = rightAnswers[5];
+const QString &Right7 = rightAnswers[6];
 
 const QString Message0 = QStringLiteral("Ты не выполнил задания. Попробуй еще");
 
