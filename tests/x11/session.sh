@@ -41,10 +41,11 @@ case $under in
             -e trace=open,openat,openat2,creat,mkdir,mkdirat,mknodat,link,linkat,symlink,symlinkat,rename,renameat,renameat2,unlink,unlinkat,rmdir,truncate \
             "$app_binary" >"$x11_work/app.log" 2>&1 &
         checker_pid=$!
-        # The program is strace's only child; its pid is the one on its window.
+        # With -f every line of the log starts with the pid that made the call; the first
+        # is the program's own (it is strace's only child, and the one on its window).
         _traced_child() {
-            app_pid=$(cat /proc/"$checker_pid"/task/*/children 2>/dev/null | awk '{print $1; exit}')
-            [ -n "$app_pid" ]
+            app_pid=$(awk 'NR == 1 { print $1; exit }' "$x11_work/checker.log" 2>/dev/null)
+            [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null
         }
         wait_for "$x11_timeout" "strace to start the program" _traced_child
         ;;
