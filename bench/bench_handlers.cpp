@@ -3,28 +3,11 @@
 //
 // The reset empties the fields it measures on, so its benchmark fills them again in every
 // iteration; "fill" measures that filling alone, to be taken off.
+#include "support.h"
 #include "unit1.h"
 
 #include <QLineEdit>
 #include <QtTest>
-
-namespace {
-
-// The seven right answers in on-screen exercise order, with the fields that take them.
-const char *const fields[] = {"Edit1", "Edit2", "Edit6", "Edit3", "Edit7", "Edit4", "Edit5"};
-const QString answers[] = {
-    QStringLiteral("Без труда не выловишь и рыбку из пруда."),
-    QStringLiteral("No bees, no honey; no work, no money."),
-    QStringLiteral("Наступило утро. Проснулся кот Мурзик и начал умываться. "
-                   "Потом он стал просить у Машеньки молоко."),
-    QStringLiteral("27+83-5*4=90"),
-    QStringLiteral("Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. "
-                   "Самые большие озера России: Байкал, Онежское, Чудское."),
-    QStringLiteral("(12,5+45,5)*45/10*25%=65,25"),
-    QStringLiteral("A sound mind in a sound body. (В здоровом теле - здоровый дух)"),
-};
-
-} // namespace
 
 class BenchHandlers : public QObject
 {
@@ -52,7 +35,7 @@ void BenchHandlers::init()
 {
     m_form = new TForm1;
     for (int i = 0; i < 7; ++i)
-        m_fields[i] = m_form->findChild<QLineEdit *>(QLatin1String(fields[i]));
+        m_fields[i] = control<QLineEdit>(m_form, exerciseFields[i]);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
@@ -66,7 +49,7 @@ void BenchHandlers::cleanup()
 void BenchHandlers::fillFields(bool right)
 {
     for (int i = 0; i < 7; ++i) {
-        QString answer = answers[i];
+        QString answer = rightAnswers.at(i);
         if (!right)
             answer.back() = QLatin1Char('#');
         m_fields[i]->setText(answer);
@@ -107,7 +90,7 @@ void BenchHandlers::fill()
         right = !right;
         fillFields(right);
     }
-    QVERIFY(m_fields[0]->text() == answers[0] || m_fields[0]->text().endsWith(QLatin1Char('#')));
+    QVERIFY(m_fields[0]->text() == rightAnswers.at(0) || m_fields[0]->text().endsWith(QLatin1Char('#')));
 }
 
 QTEST_MAIN(BenchHandlers)
