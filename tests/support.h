@@ -64,6 +64,24 @@ inline char markOf(TImage *image)
     return green ? 'v' : red ? 'x' : '-';
 }
 
+// Lengths of the runs of device pixels of one colour along a row or a column.
+inline QList<int> runs(const QImage &bitmap, QPoint from, QPoint step, const QColor &color)
+{
+    QList<int> found;
+    int length = 0;
+    for (QPoint p = from;; p += step) {
+        const bool inside = bitmap.rect().contains(p);
+        if (inside && bitmap.pixelColor(p) == color) {
+            ++length;
+        } else if (length > 0) {
+            found << length;
+            length = 0;
+        }
+        if (!inside)
+            return found;
+    }
+}
+
 // Exercise order on screen: which field and which mark area belong to exercise N.
 inline const char *const exerciseFields[] = {"Edit1", "Edit2", "Edit6", "Edit3",
                                              "Edit7", "Edit4", "Edit5"};

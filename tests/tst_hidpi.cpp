@@ -9,28 +9,6 @@
 #include <QtMath>
 #include <QtTest>
 
-namespace {
-
-// Lengths of the runs of device pixels of one colour along a row or a column.
-QList<int> runs(const QImage &bitmap, QPoint from, QPoint step, const QColor &color)
-{
-    QList<int> found;
-    int length = 0;
-    for (QPoint p = from;; p += step) {
-        const bool inside = bitmap.rect().contains(p);
-        if (inside && bitmap.pixelColor(p) == color) {
-            ++length;
-        } else if (length > 0) {
-            found << length;
-            length = 0;
-        }
-        if (!inside)
-            return found;
-    }
-}
-
-} // namespace
-
 class TestHiDpi : public QObject
 {
     Q_OBJECT

@@ -35,22 +35,6 @@ private:
     TForm1 *m_form = nullptr;
 };
 
-// Lengths of the runs of pixels of one colour along a row of the bitmap.
-static QList<int> runsInRow(const QImage &bitmap, int y, const QColor &color)
-{
-    QList<int> runs;
-    int length = 0;
-    for (int x = 0; x <= bitmap.width(); ++x) {
-        if (x < bitmap.width() && bitmap.pixelColor(x, y) == color) {
-            ++length;
-        } else if (length > 0) {
-            runs << length;
-            length = 0;
-        }
-    }
-    return runs;
-}
-
 static bool onlyColors(const QImage &bitmap, const QColor &a, const QColor &b)
 {
     for (int y = 0; y < bitmap.height(); ++y)
@@ -257,9 +241,9 @@ void TestMarks::strokesAreThreePixelsWide()
         typeText(control<QLineEdit>(m_form, "Edit1"), control<QLabel>(m_form, "Label2")->text());
     check();
     const QImage bitmap = markArea("Image1")->canvas().bitmap();
-    const QList<int> runs = runsInRow(bitmap, row, right ? clGreen : clRed);
-    QCOMPARE(runs.size(), 2);
-    for (int length : runs)
+    const QList<int> strokes = runs(bitmap, QPoint(0, row), QPoint(1, 0), right ? clGreen : clRed);
+    QCOMPARE(strokes.size(), 2);
+    for (int length : strokes)
         QVERIFY2(length >= 3 && length <= 5, qPrintable(QString::number(length)));
 }
 
