@@ -57,11 +57,11 @@ void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     QPainter painter;
     beginOn(painter, m_bitmap);
-    // The brush first covers every pixel of the rectangle: at a ratio above 1 the round
-    // corners of a thin outline would leave the device pixels at the far corners untouched.
+    // The brush covers every pixel of the rectangle, then the pen outlines it: filled by
+    // the outline's path, at a ratio above 1 the round corners of a thin outline would
+    // leave the device pixels at the far corners untouched.
     painter.fillRect(QRectF(x1, y1, x2 - x1, y2 - y1), brush.color);
     strokeWith(painter, pen);
-    painter.setBrush(brush.color);
     // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
     painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
     painter.end();
