@@ -1,8 +1,39 @@
-// System colours come from the application palette, which Qt fills from the desktop's scheme.
+// System colours: Windows says them itself; elsewhere they come from the application
+// palette, which Qt fills from the desktop's scheme.
 #include "toolkit/colors.h"
 
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <QApplication>
 #include <QPalette>
+#endif
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+QColor systemColor(int index)
+{
+    const COLORREF color = GetSysColor(index);
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+} // namespace
+
+QColor clInfoBk()
+{
+    return systemColor(COLOR_INFOBK);
+}
+
+QColor clBackground()
+{
+    return systemColor(COLOR_BACKGROUND);
+}
+
+#else
 
 QColor clInfoBk()
 {
@@ -16,6 +47,8 @@ QColor clBackground()
     // The scheme's highlight colour is its accent, the nearest thing it offers.
     return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
+
+#endif
 
 QColor colorByName(const QString &name)
 {

@@ -7,59 +7,11 @@ x11_init "$1"
 
 edit6_start='Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у машеньки малако.'
 edit7_start='Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.'
-marks="Image1 Image2 Image3 Image4 Image5 Image6 Image7"
-green=0,128,0
 
 app_start
 app_wait_window 'Набориум'
 form_origin
 shot "$x11_work/start.ppm"
-
-# mark_is FILE NAME blank|check: the mark area shows only the background, or a check mark
-# in clGreen on the background, with no other colour and nothing anti-aliased. Check mark
-# probes: on both strokes, (5,5)-(13,26) and (13,26)-(26,0); off them where a cross would
-# be, (20,20) and (3,22), and at the top left corner.
-mark_is() {
-    control_pixels "$1" "$2" | awk -v name="$2" -v want="$3" -v bg="$form_bg" -v green="$green" '
-        { at[$1 "," $2] = $3; if ($3 != bg && (want == "blank" || $3 != green)) other[$3]++ }
-        END {
-            for (c in other) { printf "%s shows %s (%d pixels)\n", name, c, other[c]; bad = 1 }
-            if (!bad && want == "check") {
-                n = split("9,15:G 19,13:G 13,24:G 20,20:B 3,22:B 1,1:B", probes, " ")
-                for (i = 1; i <= n; i++) {
-                    split(probes[i], p, ":")
-                    expect = p[2] == "G" ? green : bg
-                    if (at[p[1]] != expect) {
-                        printf "%s at %s is %s, not %s: not a check mark\n", name, p[1], at[p[1]], expect
-                        bad = 1
-                    }
-                }
-            }
-            exit bad
-        }'
-}
-
-# all_marks FILE blank|check: every mark area is so; prints what is wrong otherwise.
-all_marks() {
-    local name
-    for name in $marks; do
-        mark_is "$1" "$name" "$2" || return 1
-    done
-}
-
-_marks_now() {
-    shot "$x11_work/now.ppm"
-    all_marks "$x11_work/now.ppm" "$1" >"$x11_work/marks.txt"
-}
-
-# wait_marks blank|check: waits until the screen shows all seven marks so.
-wait_marks() {
-    poll "$x11_timeout" _marks_now "$1" || fail "$(cat "$x11_work/marks.txt")"
-}
-
-label13_green() {
-    control_colors "$1" Label13 | awk -v green="$green" '$2 == green { n = $1 } END { print n + 0 }'
-}
 
 note "at start"
 all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"

@@ -68,6 +68,7 @@ x11_init() {
     x11_repeat_saved=$(xset q | awk '/auto repeat:/ {print $3}')
     xset r off
     app_pid=""
+    app_launcher=()
     trap x11_cleanup EXIT
     trap 'exit 143' TERM INT HUP
 }
@@ -122,9 +123,10 @@ wait_for() {
     poll "$seconds" "$@" || fail "timed out after ${seconds}s waiting for $what"
 }
 
-# app_start: starts the program in the background; app_pid is its process id.
+# app_start: starts the program in the background; app_pid is its process id. A command
+# in app_launcher (an array, e.g. Wine's loader) runs the program, in the same process.
 app_start() {
-    "$app_binary" >"$x11_work/app.log" 2>&1 &
+    "${app_launcher[@]}" "$app_binary" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -425,4 +427,66 @@ type_into() {
     key End shift+Home
     x11_done=""
     type_text "$2"
+}
+
+# The mark areas, and the green of check marks and of the result line.
+marks="Image1 Image2 Image3 Image4 Image5 Image6 Image7"
+green=0,128,0
+red=255,0,0
+
+# mark_is FILE NAME blank|check|cross: the mark area shows only the background, or a check
+# mark in clGreen or a cross in clRed on the background, with no other colour and nothing
+# anti-aliased. Check mark probes: on both strokes, (5,5)-(13,26) and (13,26)-(26,0); off
+# them where a cross would be, (20,20) and (3,22), and at the top left corner. Cross probes:
+# on both diagonals, and off them in the middle of three edges.
+mark_is() {
+    local ink=$green probes="9,15:M 19,13:M 13,24:M 20,20:B 3,22:B 1,1:B"
+    if [ "$3" = cross ]; then
+        ink=$red probes="10,10:M 20,20:M 20,6:M 6,20:M 13,3:B 3,13:B 13,24:B"
+    fi
+    control_pixels "$1" "$2" | awk -v name="$2" -v want="$3" -v bg="$form_bg" -v ink="$ink" -v probes="$probes" '
+        { at[$1 "," $2] = $3; if ($3 != bg && (want == "blank" || $3 != ink)) other[$3]++ }
+        END {
+            for (c in other) { printf "%s shows %s (%d pixels)\n", name, c, other[c]; bad = 1 }
+            if (!bad && want != "blank") {
+                n = split(probes, probe, " ")
+                for (i = 1; i <= n; i++) {
+                    split(probe[i], p, ":")
+                    expect = p[2] == "M" ? ink : bg
+                    if (at[p[1]] != expect) {
+                        printf "%s at %s is %s, not %s: not a %s\n", name, p[1], at[p[1]], expect, want
+                        bad = 1
+                    }
+                }
+            }
+            exit bad
+        }'
+}
+
+# all_marks FILE blank|check [NAME=KIND...]: every mark area is so, except those named
+# after it, which show KIND; prints what is wrong otherwise.
+all_marks() {
+    local file=$1 kind=$2 name want exception
+    shift 2
+    for name in $marks; do
+        want=$kind
+        for exception in "$@"; do
+            [ "${exception%%=*}" = "$name" ] && want=${exception#*=}
+        done
+        mark_is "$file" "$name" "$want" || return 1
+    done
+}
+
+_marks_now() {
+    shot "$x11_work/now.ppm"
+    all_marks "$x11_work/now.ppm" "$@" >"$x11_work/marks.txt"
+}
+
+# wait_marks blank|check [NAME=KIND...]: waits until the screen shows the marks so.
+wait_marks() {
+    poll "$x11_timeout" _marks_now "$@" || fail "$(cat "$x11_work/marks.txt")"
+}
+
+label13_green() {
+    control_colors "$1" Label13 | awk -v green="$green" '$2 == green { n = $1 } END { print n + 0 }'
 }

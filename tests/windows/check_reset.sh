@@ -1,0 +1,50 @@
+# The Windows program under Wine driven as a pupil drives it: the seven right answers typed
+# with the keyboard, "Проверить": seven green check marks and the grade; "Сброс": the marks
+# gone; then one answer wrong: its red cross beside six check marks.
+# Usage: bash check_reset.sh naborium.exe
+source "$(dirname "$0")/wine.sh"
+wine_init "$1"
+
+app_start
+app_wait_window 'Набориум'
+form_origin
+shot "$x11_work/start.ppm"
+all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"
+
+note "typing the answers"
+type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
+type_into Edit2 'No bees, no honey; no work, no money.'
+type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
+type_into Edit3 '27+83-5*4=90'
+type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
+type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
+type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+
+note "check"
+click_center Button1
+wait_marks check
+cp "$x11_work/now.ppm" "$x11_work/checked.ppm"
+ink=$(label13_green "$x11_work/checked.ppm")
+[ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
+
+note "reset"
+click_center Button2
+wait_marks blank
+[ "$(control_colors "$x11_work/now.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
+    fail "the result line still shows something after the reset"
+for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
+    [ "$(control_hash "$x11_work/now.ppm" $name)" = "$(control_hash "$x11_work/start.ppm" $name)" ] ||
+        fail "$name does not look as at start after the reset"
+done
+
+note "one wrong answer"
+type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
+type_into Edit2 'No bees, no honey; no work, no money.'
+type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
+type_into Edit3 '27 + 83 - 5 * 4 = 90'
+type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
+type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
+type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+click_center Button1
+wait_marks check Image4=cross
+note "passed"

@@ -1,0 +1,54 @@
+// Where Windows itself puts the program's two windows: starts them as the program does,
+// then prints each window's GetWindowRect and GetClientRect once it is on screen,
+//   main 199 117 1192 688 client 993 550
+//   about 440 174 ... client 352 300
+// and ends. A console program, so that Wine hands its output to the test.
+#include "toolkit/application.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QTimer>
+
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+void printRects(const char *name, QWidget *window)
+{
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    const QRect frame = window->frameGeometry();
+    std::printf("%s %ld %ld %ld %ld client %ld %ld qt-frame %d %d\n", name, outer.left, outer.top,
+                outer.right, outer.bottom, client.right - client.left,
+                client.bottom - client.top, frame.x(), frame.y());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TApplication Application(argc, argv);
+    Application.Initialize();
+    Application.CreateForm(Form1);
+    Application.CreateForm(Form2);
+    // Time for the window manager to frame each window before it is measured.
+    const int settle = 1500;
+    QTimer::singleShot(settle, [] {
+        printRects("main", Form1);
+        QTimer::singleShot(settle, [] {
+            printRects("about", Form2);
+            Form2->close();
+            Form1->close();
+        });
+        Form1->MenuItem1Click();
+    });
+    return Application.Run();
+}

@@ -1,0 +1,24 @@
+# Makes the Wine prefix the Windows tests share: a new one, telling the program it runs on
+# Windows 10, with fonts that stand in for Windows' own.
+# Usage: WINEPREFIX=dir bash prefix.sh
+source "$(dirname "$0")/wine.sh"
+set -eu
+[ -n "${WINEPREFIX:-}" ] || fail "WINEPREFIX is not set"
+case $WINEPREFIX in /*) ;; *) fail "WINEPREFIX must be an absolute path" ;; esac
+
+rm -rf "$WINEPREFIX"
+note "wineboot"
+# wineboot briefly shows that it is setting up the prefix.
+"$wine_loader" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+wineserver -w
+# A new prefix says Windows 7, on which Qt 6 does not run.
+wine_run reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
+# Out of the box Wine sets every text, the desktop's own font included, in a serif: it
+# reads fonts only from the prefix and from fontconfig's folders and knows no Arial. Wine's
+# own Tahoma serves as the desktop's font, as on Windows. The layouts ask for Arial, which
+# Windows has; Liberation Sans has its metrics, so texts come out as wide as there.
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine_run reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null
+wineserver -w
+grep -q '"Version"="win10"' "$WINEPREFIX/user.reg" || fail "the prefix does not say Windows 10"
+note "prefix ready in $WINEPREFIX"
