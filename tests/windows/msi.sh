@@ -13,22 +13,48 @@ shortcut=$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\На�
 # msiexec wants a Windows path; Z: is the whole Unix file system.
 msi_windows="Z:$(realpath "$msi" | tr / '\\')"
 
-# uninstall_entry: the installed programs' entry for the product, as "reg query" shows it.
+# reg_text TEXT: TEXT as Wine writes a string into its registry files (characters past
+# ASCII as \x and their code in hex). "reg query" cannot be used: it prints them in the
+# console's code page, as question marks.
+reg_text() {
+    local text=$1 i ch out=""
+    for ((i = 0; i < ${#text}; i++)); do
+        ch=${text:i:1}
+        if [[ $ch == [[:ascii:]] ]]; then out+=$ch; else out+=$(printf '\\x%x' "'$ch"); fi
+    done
+    printf '%s\n' "$out"
+}
+
+# machine_key PATTERN NAME: the values of the key of the machine's registry whose name
+# matches PATTERN (awk; a backslash there is two in the file, as '..') and whose NAME value is "Набориум", one a line; nothing if none.
+machine_key() {
+    # Through the environment: awk -v would read the \x in the value as escapes.
+    pattern=$1 want="\"$2\"=\"$(reg_text 'Набориум')\"" awk '
+        /^\[/ { if (found) exit; key = $0; values = ""; next }
+        key ~ ENVIRON["pattern"] { values = values $0 "\n"; if ($0 == ENVIRON["want"]) found = 1 }
+        END { if (found) printf "%s", values }' "$WINEPREFIX/system.reg"
+}
+
 uninstall_entry() {
-    wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
-        tr -d '\r' | awk '/^HKEY/ { key = $0 } /DisplayName.*Набориум/ { found = key } END { print found }'
+    machine_key 'CurrentVersion..Uninstall..' DisplayName
 }
 
 note "silent install"
 wine_run msiexec /i "$msi_windows" /qn || fail "msiexec /i ended with status $?"
-wineserver -w
+# Wine writes its registry files when its server ends.
+timeout 60 wineserver -w
 [ -f "$installed_exe" ] || fail "no $installed_exe after the install"
-[ -f "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
+# Wine puts a per-machine shortcut into the installing user's Start menu, Windows into the
+# one all users share.
+user_shortcut=$(unix_path 'C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Набориум.lnk')
+[ -f "$shortcut" ] || [ -f "$user_shortcut" ] || fail "no Start-menu shortcut «Набориум»"
 entry=$(uninstall_entry)
 [ -n "$entry" ] || fail "no entry for Набориум among the installed programs"
-details=$(wine_run reg query "$entry" 2>/dev/null | tr -d '\r')
-grep -q "DisplayVersion.*$version" <<<"$details" || fail "the entry does not give the version $version: $details"
-grep -q 'DisplayIcon' <<<"$details" || fail "the entry has no icon: $details"
+grep -qx "\"DisplayVersion\"=\"$version\"" <<<"$entry" || fail "the entry does not give the version $version: $entry"
+product=$(machine_key 'Installer..Products..[0-9A-F]+[]]' ProductName)
+icon=$(sed -n 's/^"ProductIcon"="\(.*\)"$/\1/p' <<<"$product" | sed 's/\\\\/\\/g')
+[ -n "$icon" ] || fail "the installed product has no icon: $product"
+[ -f "$(unix_path "$icon")" ] || fail "the product's icon $icon is not there"
 
 note "the installed program starts"
 app_binary=$installed_exe
@@ -40,9 +66,10 @@ app_wait_exit
 
 note "silent removal"
 wine_run msiexec /x "$msi_windows" /qn || fail "msiexec /x ended with status $?"
-wineserver -w
+timeout 60 wineserver -w
 [ ! -e "$installed_exe" ] || fail "$installed_exe is still there after the removal"
 [ ! -e "$(dirname "$installed_exe")" ] || fail "the folder Program Files\\Набориум is still there"
-[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the removal"
+[ ! -e "$shortcut" ] && [ ! -e "$user_shortcut" ] || fail "the Start-menu shortcut is still there after the removal"
+[ ! -e "$(unix_path "$icon")" ] || fail "the product's icon is still there after the removal"
 [ -z "$(uninstall_entry)" ] || fail "the installed programs still list Набориум"
 note "passed"
