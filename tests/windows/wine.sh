@@ -26,6 +26,12 @@ wine_init() {
     app_launcher=("$wine_loader")
 }
 
+# Ends what Wine still runs for the prefix, so that the next test starts afresh.
+x11_more_cleanup() {
+    timeout 20 wineserver -k 2>/dev/null
+    timeout 20 wineserver -w 2>/dev/null
+}
+
 # wine_run PROGRAM ARGS...: runs a Windows program to its end, e.g. msiexec.
 wine_run() {
     "$wine_loader" "$@"

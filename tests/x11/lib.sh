@@ -88,6 +88,8 @@ x11_cleanup() {
         kill "$app_pid" 2>/dev/null
         wait "$app_pid" 2>/dev/null
     fi
+    # A helper library may have more to end (Wine's server).
+    if declare -F x11_more_cleanup >/dev/null; then x11_more_cleanup; fi
     [ "${x11_repeat_saved:-}" = on ] && xset r on
     if [ -n "${x11_layout_saved:-}" ]; then
         setxkbmap -layout "$x11_layout_saved" ${x11_variant_saved:+-variant "$x11_variant_saved"} 2>/dev/null
