@@ -12,14 +12,15 @@ windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils"
 
 qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
 
-# Only what the program uses. The source is repacked without wintab.h, so no tablet
-# events; DirectWrite 3 would be referenced from the windows plugin but not built
-# without Direct2D.
+# Only what the program uses. OpenGL goes as configure's -no-opengl has it (turning off
+# the feature alone leaves dynamic OpenGL on, which the windows plugin cannot build
+# then). The source is repacked without wintab.h, so no tablet events; DirectWrite 3
+# would be referenced from the windows plugin but not built without Direct2D.
 qt_options=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
-    -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DINPUT_opengl=no -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
     -DFEATURE_testlib=OFF -DFEATURE_gif=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF
     -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
