@@ -122,9 +122,9 @@ wait_for() {
     poll "$seconds" "$@" || fail "timed out after ${seconds}s waiting for $what"
 }
 
-# app_start: starts the program in the background; app_pid is its process id.
+# app_start [ARGUMENTS...]: starts the program in the background; app_pid is its process id.
 app_start() {
-    "$app_binary" >"$x11_work/app.log" 2>&1 &
+    "$app_binary" "$@" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
 }
 
