@@ -15,12 +15,16 @@ bool platformChosenHere = false;
 // Runs before QApplication's constructor, which loads the platform.
 int &choosePlatform(int &argc, char **argv)
 {
+#ifndef Q_OS_WIN // Qt for Windows has no X11, whatever DISPLAY an X server there sets
     platformChosenHere = TApplication::choosesX11(argc, argv, qgetenv("QT_QPA_PLATFORM"),
                                                   qgetenv("DISPLAY"));
     // Wayland after X11: a DISPLAY left over from a display that is gone must not keep
     // the program from starting on a Wayland desktop.
     if (platformChosenHere)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#else
+    Q_UNUSED(argv);
+#endif
     return argc;
 }
 
