@@ -42,17 +42,20 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-# start_server WxH: an X server of that size with openbox on it; sets DISPLAY.
+# start_server WxH: an X server of that size with openbox on it; sets DISPLAY. Starting
+# them takes longer than the program's waits on a busy machine.
 start_server() {
+    local seconds=$((x11_timeout * 3))
     rm -f "$x11_work/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$x11_work/display" 2>"$x11_work/xvfb.log" &
     server_pids=$!
-    wait_for "$x11_timeout" "Xvfb to start" test -s "$x11_work/display"
+    wait_for "$seconds" "Xvfb to start" test -s "$x11_work/display"
     export DISPLAY=":$(cat "$x11_work/display")"
-    openbox >/dev/null 2>&1 &
+    openbox >"$x11_work/openbox.log" 2>&1 &
     server_pids="$! $server_pids"
-    wait_for "$x11_timeout" "openbox on $DISPLAY" _wm_running
-    wait_for "$x11_timeout" "openbox's work area" _has_work_area
+    poll "$seconds" _wm_running ||
+        fail "openbox did not start on $DISPLAY; Xvfb and openbox said: $(cat "$x11_work/xvfb.log" "$x11_work/openbox.log")"
+    wait_for "$seconds" "openbox's work area" _has_work_area
 }
 
 _has_work_area() {
