@@ -4,12 +4,14 @@ set -eu
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${NABORIUM_BUILD_DIR:-$root/build}
 
-# Debian packages the build, the program and the tests need (README lists them too).
-packages="build-essential cmake qt6-base-dev fonts-liberation
-    dpkg-dev desktop-file-utils appstream libxml2-utils
+# Debian packages (README lists them too): what building and running the program needs,
+# for scripts/run, and what the tests and the benchmark need besides, for scripts/test.
+run_packages="build-essential cmake qt6-base-dev fonts-liberation"
+test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     libxcb1-dev valgrind strace
-    qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
+    qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    qt6-wayland weston"
 
 install_missing() {
     local missing=""

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include <vector>
 
 class TestApplication : public QObject
 {
@@ -18,6 +19,8 @@ private slots:
     void failureIsReportedAndProgramGoesOn_data();
     void failureIsReportedAndProgramGoesOn();
     void failureReportCanEndTheProgram();
+    void platformChoice_data();
+    void platformChoice();
 
 private:
     TApplication *app() { return static_cast<TApplication *>(qApp); }
@@ -124,6 +127,50 @@ void TestApplication::failureReportCanEndTheProgram()
     QCOMPARE(reported, QStringLiteral("сбой"));
     QVERIFY(!endedByFallback);
     app()->setFailureReport(&TApplication::showFailureReport);
+}
+
+void TestApplication::platformChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platformVariable");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("x11");
+
+    const QStringList none{QStringLiteral("naborium")};
+    QTest::newRow("X display") << none << QByteArray() << QByteArray(":0") << true;
+    QTest::newRow("no X display") << none << QByteArray() << QByteArray() << false;
+    QTest::newRow("variable chosen") << none << QByteArray("wayland") << QByteArray(":0") << false;
+    QTest::newRow("variable offscreen") << none << QByteArray("offscreen") << QByteArray(":0") << false;
+    QTest::newRow("-platform") << QStringList{QStringLiteral("naborium"), QStringLiteral("-platform"),
+                                              QStringLiteral("wayland")}
+                               << QByteArray() << QByteArray(":0") << false;
+    QTest::newRow("--platform") << QStringList{QStringLiteral("naborium"), QStringLiteral("--platform"),
+                                               QStringLiteral("wayland")}
+                                << QByteArray() << QByteArray(":0") << false;
+    QTest::newRow("other Qt option") << QStringList{QStringLiteral("naborium"), QStringLiteral("-style"),
+                                                    QStringLiteral("fusion")}
+                                     << QByteArray() << QByteArray(":0") << true;
+    // The program's own name is no option.
+    QTest::newRow("program named -platform") << QStringList{QStringLiteral("-platform")}
+                                             << QByteArray() << QByteArray(":0") << true;
+}
+
+void TestApplication::platformChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platformVariable);
+    QFETCH(QByteArray, display);
+    QFETCH(bool, x11);
+
+    std::vector<QByteArray> storage;
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QCOMPARE(TApplication::choosesX11(int(storage.size()), argv.data(), platformVariable, display),
+             x11);
 }
 
 int main(int argc, char *argv[])

@@ -5,11 +5,50 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstring>
 #include <exception>
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+namespace {
+
+bool platformChosenHere = false;
+
+// Runs before QApplication's constructor, which loads the platform.
+int &choosePlatform(int &argc, char **argv)
 {
+#ifndef Q_OS_WIN // Qt for Windows has no X11, whatever DISPLAY an X server there sets
+    platformChosenHere = TApplication::choosesX11(argc, argv, qgetenv("QT_QPA_PLATFORM"),
+                                                  qgetenv("DISPLAY"));
+    // Wayland after X11: a DISPLAY left over from a display that is gone must not keep
+    // the program from starting on a Wayland desktop.
+    if (platformChosenHere)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#else
+    Q_UNUSED(argv);
+#endif
+    return argc;
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(choosePlatform(argc, argv), argv)
+{
+    // The choice is made for this process only; the environment stays as it was given.
+    if (platformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
+}
+
+bool TApplication::choosesX11(int argc, char **argv, const QByteArray &platformVariable,
+                              const QByteArray &display)
+{
+    // Qt, too, takes an empty QT_QPA_PLATFORM for none, and -platform with two dashes.
+    if (!platformVariable.isEmpty() || display.isEmpty())
+        return false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    }
+    return true;
 }
 
 TApplication::~TApplication()

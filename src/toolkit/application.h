@@ -4,6 +4,10 @@
 //
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.
+//
+// The windows place themselves on the screen, which only X11 lets a program do: a native
+// Wayland client is placed by the compositor. So where the user has chosen no platform and
+// an X display is reachable (Xwayland provides one on Wayland desktops), Qt runs on X11.
 #pragma once
 
 #include <QApplication>
@@ -20,6 +24,11 @@ public:
 
     TApplication(int &argc, char **argv);
     ~TApplication() override;
+
+    // True when Qt is to be told to use X11: no platform chosen by QT_QPA_PLATFORM (its
+    // value given here) or a -platform argument, and an X display named by DISPLAY.
+    static bool choosesX11(int argc, char **argv, const QByteArray &platformVariable,
+                           const QByteArray &display);
 
     // The component library's own names for the three start-up steps.
     void Initialize();

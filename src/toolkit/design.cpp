@@ -2,6 +2,7 @@
 #include "toolkit/design.h"
 
 #include "toolkit/colors.h"
+#include "toolkit/placement.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -168,5 +169,5 @@ void applyDesign(QWidget *form)
     applyBorderStyle(form);
     const QVariant screenPos = form->property("screenPos");
     if (screenPos.isValid())
-        form->move(screenPos.toPoint());
+        placeAtDesignedCorner(form, screenPos.toPoint());
 }

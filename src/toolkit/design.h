@@ -1,7 +1,8 @@
 // Settings a layout carries that Qt's own widget properties cannot express.
 //
 // A layout marks them as dynamic properties (stdset="0"):
-//   screenPos     (QPoint)  where the window's outer top-left corner goes on screen;
+//   screenPos     (QPoint)  where the window's outer top-left corner goes on screen, as
+//                           far as the screen allows (placement.h);
 //   color         (string)  background colour by name, e.g. "clInfoBk";
 //   fontColor     (string)  text colour by name, e.g. "clGreen";
 //   autoSize      (bool)    labels size themselves to their text unless this is false;

@@ -125,10 +125,11 @@ wait_for() {
     poll "$seconds" "$@" || fail "timed out after ${seconds}s waiting for $what"
 }
 
-# app_start: starts the program in the background; app_pid is its process id. A command
-# in app_launcher (an array, e.g. Wine's loader) runs the program, in the same process.
+# app_start [ARGUMENTS...]: starts the program in the background; app_pid is its process
+# id. A command in app_launcher (an array, e.g. Wine's loader) runs the program, in the
+# same process.
 app_start() {
-    "${app_launcher[@]}" "$app_binary" >"$x11_work/app.log" 2>&1 &
+    "${app_launcher[@]}" "$app_binary" "$@" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
 }
 

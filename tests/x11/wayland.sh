@@ -1,0 +1,83 @@
+# The platform on a Wayland desktop that offers an X display too (as Xwayland does): with no
+# platform chosen by the user, the real program runs on X11, where it can place its windows,
+# even though a Wayland compositor answers (weston, headless, started here) and the session
+# says it is Wayland; a platform the user chose, by QT_QPA_PLATFORM or -platform, wins; and
+# where DISPLAY names no server the program still starts, on Wayland.
+# The platform is the plugin the process has loaded.
+# Usage: bash wayland.sh path/to/naborium
+source "$(dirname "$0")/lib.sh"
+x11_init "$1"
+command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh lists the packages)"
+
+export XDG_RUNTIME_DIR=$x11_work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
+    >"$x11_work/weston.log" 2>&1 &
+weston_pid=$!
+_stop_weston() {
+    local status=$?
+    kill "$weston_pid" 2>/dev/null
+    wait "$weston_pid" 2>/dev/null
+    (exit "$status")
+    x11_cleanup
+}
+trap _stop_weston EXIT
+wait_for "$x11_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
+export WAYLAND_DISPLAY=wayland-naborium XDG_SESSION_TYPE=wayland
+unset QT_QPA_PLATFORM
+
+# expect_platform NAMES: the platform plugins the process has loaded are these (sorted, as
+# file names without libq and .so) and stay so. While Qt looks for plugins it may map each
+# for a moment, and a plugin that failed to start stays loaded.
+_plugins() {
+    grep -o 'platforms/libq[a-z-]*\.so' "/proc/$app_pid/maps" | sort -u |
+        sed 's|.*/libq||; s|\.so||' | tr '\n' ' '
+}
+_platform_is() {
+    app_running || fail "the program ended (last seen on: $loaded)"
+    loaded=$(_plugins)
+    [ "$loaded" = "$1 " ] || return 1
+    sleep 0.3
+    [ "$(_plugins)" = "$loaded" ]
+}
+expect_platform() {
+    loaded=""
+    poll "$x11_timeout" _platform_is "$1" || fail "the program runs on: $loaded; expected $1"
+    note "platform: $loaded"
+}
+
+# app_stop: ends a program that shows nothing on this display.
+app_stop() {
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+note "no platform chosen: X11, and the window at its place"
+app_start
+expect_platform xcb
+app_wait_window 'Набориум'
+client_geometry
+frame_extents
+[ "$((client_x - frame_left)),$((client_y - frame_top))" = 199,117 ] ||
+    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected 199,117"
+wmctrl -i -c "$app_win" || fail "wmctrl could not close the window"
+app_wait_exit
+[ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
+
+note "the user's choice wins: QT_QPA_PLATFORM=offscreen"
+QT_QPA_PLATFORM=offscreen app_start
+expect_platform offscreen
+app_stop
+
+note "the user's choice wins: -platform wayland"
+app_start -platform wayland
+expect_platform wayland-generic
+app_stop
+note "DISPLAY names a server that is gone: Wayland still"
+gone=900
+while [ -e "/tmp/.X11-unix/X$gone" ] || [ -e "/tmp/.X$gone-lock" ]; do gone=$((gone + 1)); done
+DISPLAY=:$gone app_start
+expect_platform "wayland-generic xcb"
+app_stop
+note "passed"
