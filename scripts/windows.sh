@@ -6,7 +6,7 @@
 windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 
 # What the cross-build needs beyond the Linux build's packages, and what its tests run.
-windows_packages="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build
+windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools"
 windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils"
 
