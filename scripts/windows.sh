@@ -5,7 +5,8 @@
 
 windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 
-# What the cross-build needs beyond the Linux build's packages, and what its tests run.
+# What the cross-build needs (scripts/build-windows), and what its tests run besides the
+# tools of the Linux tests.
 windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools"
 windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils"
