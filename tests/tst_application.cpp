@@ -52,8 +52,10 @@ void TestApplication::iconPixelsAreThePictures_data()
 void TestApplication::iconPixelsAreThePictures()
 {
     QFETCH(int, side);
-    const QImage carried =
-        QApplication::windowIcon().pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage carried = QApplication::windowIcon()
+                               .pixmap(QSize(side, side))
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
     const QImage picture = QImage(QStringLiteral(":/pictures/%1/naborium.png").arg(side))
                                .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), QSize(side, side));

@@ -32,7 +32,8 @@ QStringList TestStartup::imagePlugins()
     const QRegularExpression plugin(QStringLiteral("/imageformats/([^/\\s]+)$"),
                                     QRegularExpression::MultilineOption);
     QStringList names;
-    for (const QRegularExpressionMatch &match : plugin.globalMatch(QString::fromUtf8(maps.readAll())))
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    for (const QRegularExpressionMatch &match : plugin.globalMatch(mapped))
         if (!names.contains(match.captured(1)))
             names.append(match.captured(1));
     return names;
