@@ -1,8 +1,13 @@
 // The application object: window creation order, the event loop's end, and the
 // failure report for exceptions that escape a handler.
 #include "toolkit/application.h"
+#include "toolkit/style.h"
 
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +20,10 @@ class TestApplication : public QObject
 
 private slots:
     void iconInEverySize();
+    void iconPixelsAreThePictures_data();
+    void iconPixelsAreThePictures();
+    void extensionIconAsTheStyleDrawsIt_data();
+    void extensionIconAsTheStyleDrawsIt();
     void firstFormIsTheMainWindow();
     void failureIsReportedAndProgramGoesOn_data();
     void failureIsReportedAndProgramGoesOn();
@@ -32,6 +41,66 @@ void TestApplication::iconInEverySize()
     for (int side : {16, 32, 48, 64, 128, 256})
         QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     QVERIFY(QApplication::applicationDisplayName() == QCoreApplication::applicationName());
+}
+
+void TestApplication::iconPixelsAreThePictures_data()
+{
+    QTest::addColumn<int>("side");
+    for (int side : {16, 32, 48, 64, 128, 256})
+        QTest::addRow("%d", side) << side;
+}
+
+// The raw pixels the program carries are those of the installed PNGs, read the way Qt
+// reads them, down to the alpha of every pixel.
+void TestApplication::iconPixelsAreThePictures()
+{
+    QFETCH(int, side);
+    const QImage carried = QApplication::windowIcon()
+                               .pixmap(QSize(side, side))
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = QImage(QStringLiteral(":/pictures/%1/naborium.png").arg(side))
+                               .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(side, side));
+    QCOMPARE(carried, picture);
+}
+
+void TestApplication::extensionIconAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("side");
+    QTest::newRow("left to right") << Qt::LeftToRight << 16;
+    QTest::newRow("right to left") << Qt::RightToLeft << 16;
+    QTest::newRow("left to right, large") << Qt::LeftToRight << 32;
+}
+
+// The menu bar's extension button gets the platform style's own icon, only later.
+void TestApplication::extensionIconAsTheStyleDrawsIt()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, side);
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(qobject_cast<TStyle *>(style));
+
+    QMenuBar bar;
+    bar.setLayoutDirection(direction);
+    auto *button = bar.findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(button);
+    QStyleOption option;
+    option.direction = direction;
+    const QImage expected = style->baseStyle()
+                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
+                                .pixmap(side)
+                                .toImage();
+    QVERIFY(!expected.isNull());
+    QCOMPARE(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
+                 .pixmap(side).toImage(),
+             expected);
+    if (direction == QApplication::layoutDirection())
+        QCOMPARE(button->icon().pixmap(side).toImage(), expected);
+    // Any other standard icon is the base style's.
+    QCOMPARE(style->standardIcon(QStyle::SP_DialogOkButton).pixmap(side).toImage(),
+             style->baseStyle()->standardIcon(QStyle::SP_DialogOkButton).pixmap(side).toImage());
 }
 
 void TestApplication::firstFormIsTheMainWindow()

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Draws the application icon (a keyboard key with the letter "Н") in every size it ships.
-# Needs ImageMagick and fonts-liberation; the PNGs it writes are committed.
+# Needs ImageMagick and fonts-liberation; what it writes is committed: the PNGs, which are
+# installed for menus and launchers, and the same pixels raw (B, G, R, A bytes, 8 bits each),
+# which the program carries as its window icon so that it decodes nothing at start.
 set -eu
 cd "$(dirname "$0")"
 font=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
@@ -15,5 +17,6 @@ for size in 256 128 64 48 32 16; do
     mkdir -p "$size"
     # 8 bits a channel: a 16-bit PNG costs Qt a slow decode and a conversion at every start.
     convert master.png -resize "${size}x${size}" -strip -depth 8 "PNG32:$size/naborium.png"
+    convert "$size/naborium.png" -depth 8 "BGRA:$size/naborium.bgra"
 done
 rm master.png

@@ -1,9 +1,15 @@
 // Start-up, event loop and the standard failure report.
 #include "toolkit/application.h"
 
+#include "toolkit/style.h"
+
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResource>
+#include <QSysInfo>
 
 #include <cstring>
 #include <exception>
@@ -36,6 +42,7 @@ TApplication::TApplication(int &argc, char **argv)
     // The choice is made for this process only; the environment stays as it was given.
     if (platformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
+    setStyle(new TStyle(style()));
 }
 
 bool TApplication::choosesX11(int argc, char **argv, const QByteArray &platformVariable,
@@ -60,9 +67,21 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // The window icon comes as ready pixels, stored uncompressed in the executable and
+    // used where they lie: nothing is decoded before the window first shows. The bytes are
+    // B, G, R, A, which on a little-endian machine is ARGB32, the form the window system
+    // takes as it is.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1/naborium.png").arg(size));
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QResource pixels(QStringLiteral(":/icons/%1/naborium.bgra").arg(size));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression
+            || pixels.size() != qint64(size) * size * 4)
+            continue;
+        QImage image(pixels.data(), size, size, QImage::Format_ARGB32);
+        if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+            image = QImage(pixels.data(), size, size, QImage::Format_RGBA8888).rgbSwapped();
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
+    }
     setWindowIcon(icon);
 }
 

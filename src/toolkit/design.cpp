@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -90,13 +91,14 @@ void applyTextBox(QWidget *widget)
         edit->installEventFilter(new TabToWindow(edit));
 }
 
-// Decodes a label's picture when the label is first shown, then goes.
-class PictureOnShow : public QObject
+// Does a part of a label's set-up when the label is first shown, then goes: a window made
+// at start and kept hidden costs no decoding and no text measuring until it opens.
+class OnFirstShow : public QObject
 {
 public:
-    PictureOnShow(QLabel *label, const QString &path)
+    OnFirstShow(QLabel *label, std::function<void(QLabel *)> work)
         : QObject(label)
-        , m_path(path)
+        , m_work(std::move(work))
     {
         label->installEventFilter(this);
     }
@@ -106,14 +108,14 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
-            static_cast<QLabel *>(watched)->setPixmap(QPixmap(m_path));
+            m_work(static_cast<QLabel *>(watched));
             deleteLater();
         }
         return false;
     }
 
 private:
-    QString m_path;
+    std::function<void(QLabel *)> m_work;
 };
 
 void applyPicture(QWidget *widget)
@@ -123,7 +125,7 @@ void applyPicture(QWidget *widget)
         return;
     const QString path = label->property("picture").toString();
     if (!path.isEmpty())
-        new PictureOnShow(label, path);
+        new OnFirstShow(label, [path](QLabel *shown) { shown->setPixmap(QPixmap(path)); });
 }
 
 void applyAutoSize(QWidget *widget)
@@ -134,7 +136,9 @@ void applyAutoSize(QWidget *widget)
     const QVariant autoSize = label->property("autoSize");
     if (autoSize.isValid() && !autoSize.toBool())
         return;
-    label->resize(label->sizeHint());
+    // Measuring a text loads its font: for the hidden About window's bold title that alone
+    // was 3 % of the work before the exercise window's first frame.
+    new OnFirstShow(label, [](QLabel *shown) { shown->resize(shown->sizeHint()); });
 }
 
 void applyBorderStyle(QWidget *form)

@@ -5,13 +5,15 @@
 //                           far as the screen allows (placement.h);
 //   color         (string)  background colour by name, e.g. "clInfoBk";
 //   fontColor     (string)  text colour by name, e.g. "clGreen";
-//   autoSize      (bool)    labels size themselves to their text unless this is false;
+//   autoSize      (bool)    labels size themselves to their text unless this is false,
+//                           when they are first shown;
 //   borderStyle   (string)  "toolWindow": small title bar, close button only, fixed size;
 //   lineAlignment (string)  "center": a multi-line text box centres every line;
 //   textMargin    (int)     a multi-line text box's space between its border and its text;
-//   picture       (string)  a label's picture, a resource path. It is decoded when the label
-//                           is first shown, so that a window made at start and kept hidden
-//                           costs no decoding (nor the decoder's library) until it opens.
+//   picture       (string)  a label's picture, a resource path, decoded when the label is
+//                           first shown.
+// What waits for the first show does so that a window made at start and kept hidden costs
+// no decoding (nor the decoder's library) and no text measuring until it opens.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,
 // so that text keeps its designed size in pixels on every screen.
 #pragma once

@@ -1,8 +1,9 @@
 # The About window of the real program under a window manager: a click on "О программе"
-# in the menu bar shows it at its place with its size, modal, the memo holding the keyboard
-# focus; Esc leaves it open; closing it through the window manager leaves the exercise
-# window alone on the screen and the program running; it reopens where it was dragged to,
-# with what was typed into it; closing the exercise window still ends the program.
+# in the menu bar shows it at its place with its size, modal, with only the JPEG plugin
+# loaded for its picture, the memo holding the keyboard focus; Esc leaves it open; closing
+# it through the window manager leaves the exercise window alone on the screen and the
+# program running; it reopens where it was dragged to, with what was typed into it; closing
+# the exercise window still ends the program.
 # Usage: bash about.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 x11_init "$1"
@@ -63,8 +64,10 @@ only_main_window() {
 
 first_memo_line='Программа предназначена для '
 
-note "opens at its place, modal, as a tool window"
+note "opens at its place, modal, as a tool window, with the JPEG plugin for its picture alone"
 open_about
+plugins=$(image_plugins)
+[ "$plugins" = libqjpeg.so ] || fail "image-format plugins mapped with the About window: ${plugins//$'\n'/ }"
 expect_about_at 440,174
 type=$(xprop -id "$about_win" _NET_WM_WINDOW_TYPE)
 [[ $type == *"= _NET_WM_WINDOW_TYPE_UTILITY"* ]] || fail "not a tool window: $type"

@@ -133,6 +133,11 @@ app_start() {
     app_pid=$!
 }
 
+# image_plugins: the image-format plugins mapped into the program, by file name, one a line.
+image_plugins() {
+    sed -n 's|.*/imageformats/\([^/]*\)$|\1|p' "/proc/$app_pid/maps" | sort -u
+}
+
 app_running() {
     kill -0 "$app_pid" 2>/dev/null
 }

@@ -1,6 +1,7 @@
-# Start-up and end of the real program under a window manager: one window, placed and sized
-# as designed, Edit1 holding the keyboard focus, and a close through the window manager
-# that ends the process with status 0.
+# Start-up and end of the real program under a window manager: one window, offering its
+# icon in six sizes with no image-format plugin loaded, placed and sized as designed, Edit1
+# holding the keyboard focus, and a close through the window manager that ends the process
+# with status 0.
 # Usage: bash startup.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 x11_init "$1"
@@ -14,6 +15,13 @@ windows=$(app_windows)
 [ "$windows" = "$app_win" ] || fail "expected one visible window ($app_win), the program shows: $(echo $windows)"
 managed=$(managed_windows)
 [ "$managed" = "$app_win" ] || fail "the window manager holds these windows of the program: $(echo $managed)"
+
+note "the icon in six sizes, and no image-format plugin loaded for the window"
+icons=$(xprop -len 1000000 -id "$app_win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ] ||
+    fail "the window offers these icons: $icons"
+plugins=$(image_plugins)
+[ -z "$plugins" ] || fail "image-format plugins mapped at start: ${plugins//$'\n'/ }"
 
 note "place and size"
 _frame_at_place() {
