@@ -48,6 +48,8 @@ coproc client {
     "$python" "$(dirname "$0")/atspi_client.py" "$app_pid" xvxvxvx \
         'Ты выполнил только половину заданий. Оценка - 3. Попробуй еще' 2>&1
 }
+# Bash forgets client_PID once the client has ended.
+client_pid=$client_PID
 
 # client_says WORDS: reads the client's lines (echoing them) until one is WORDS; fails
 # when the client ends first.
@@ -67,5 +69,5 @@ client_says "ready reset"
 click_center Button2
 echo clicked >&"${client[1]}"
 client_says "done"
-wait "$client_PID" || fail "the AT-SPI client failed"
+wait "$client_pid" || fail "the AT-SPI client failed"
 note "passed"
