@@ -3,8 +3,9 @@
 #include "toolkit/colors.h"
 
 #ifdef Q_OS_WIN
-#define NOMINMAX
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #else
 #include <QApplication>

@@ -44,7 +44,7 @@ wrestool -x --type=14 "$exe" >"$work/naborium.ico"
 sizes=$(icotool -l "$work/naborium.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/p' | sort -n | tr '\n' ' ')
 [ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] || fail "the icon has the sizes '$sizes'"
 
-wrestool -x --type=24 --name=1 "$exe" >"$work/manifest.xml"
+wrestool -x --raw --type=24 --name=1 "$exe" >"$work/manifest.xml"
 manifest=$(tr -s ' \n' ' ' <"$work/manifest.xml")
 for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
     'requestedExecutionLevel level="asInvoker"' \
@@ -55,7 +55,7 @@ done
 xmllint --noout "$work/manifest.xml" || fail "the manifest is not well-formed XML"
 
 # The version resource holds its strings in UTF-16.
-wrestool -x --type=16 "$exe" | iconv -c -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' >"$work/version.txt" || true
+wrestool -x --raw --type=16 "$exe" | iconv -c -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' >"$work/version.txt" || true
 grep -q 'Набориум' "$work/version.txt" || fail "the version resource does not name the program"
 grep -q "1\.0\.0" "$work/version.txt" || fail "the version resource lacks the version"
 echo "passed"

@@ -1,7 +1,7 @@
 // Where Windows itself puts the program's two windows: starts them as the program does,
-// then prints each window's GetWindowRect and GetClientRect once it is on screen,
-//   main 199 117 1192 688 client 993 550
-//   about 440 174 ... client 352 300
+// then prints for each, once it is on screen, its GetWindowRect, the size of its client
+// rectangle and where that lies on the screen, and the frame's corner as Qt has it:
+//   main LEFT TOP RIGHT BOTTOM client WIDTH HEIGHT at X Y qt-frame X Y
 // and ends. A console program, so that Wine hands its output to the test.
 #include "toolkit/application.h"
 #include "unit1.h"
@@ -9,8 +9,9 @@
 
 #include <QTimer>
 
-#define NOMINMAX
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
 #include <cstdio>
@@ -22,12 +23,14 @@ void printRects(const char *name, QWidget *window)
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
     RECT outer{};
     RECT client{};
+    POINT origin{};
     GetWindowRect(hwnd, &outer);
     GetClientRect(hwnd, &client);
+    ClientToScreen(hwnd, &origin);
     const QRect frame = window->frameGeometry();
-    std::printf("%s %ld %ld %ld %ld client %ld %ld qt-frame %d %d\n", name, outer.left, outer.top,
-                outer.right, outer.bottom, client.right - client.left,
-                client.bottom - client.top, frame.x(), frame.y());
+    std::printf("%s %ld %ld %ld %ld client %ld %ld at %ld %ld qt-frame %d %d\n", name,
+                outer.left, outer.top, outer.right, outer.bottom, client.right - client.left,
+                client.bottom - client.top, origin.x, origin.y, frame.x(), frame.y());
     std::fflush(stdout);
 }
 

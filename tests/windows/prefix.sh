@@ -1,5 +1,5 @@
 # Makes the Wine prefix the Windows tests share: a new one, telling the program it runs on
-# Windows 10, with fonts that stand in for Windows' own.
+# Windows 10, with fonts that stand in for Windows' own and Windows' tooltip colour.
 # Usage: WINEPREFIX=dir bash prefix.sh
 source "$(dirname "$0")/wine.sh"
 set -eu
@@ -19,6 +19,9 @@ wine_run reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
 # Windows has; Liberation Sans has its metrics, so texts come out as wide as there.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wine_run reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null
+# Wine's tooltips are white, the colour of text boxes; Windows' are pale yellow, and the
+# windows wear that colour, which sets the fields off from the window as on Windows.
+wine_run reg add 'HKCU\Control Panel\Colors' /v InfoWindow /d '255 255 225' /f >/dev/null
 wineserver -w
 grep -q '"Version"="win10"' "$WINEPREFIX/user.reg" || fail "the prefix does not say Windows 10"
 note "prefix ready in $WINEPREFIX"

@@ -1,6 +1,6 @@
-# The Windows program under Wine at start-up: Windows puts the exercise window's outer
-# corner at 199,117 with an inside of 993 × 550 and the About window at 440,174 with 352 ×
-# 300; the program shows one window titled "Набориум", Edit1 holds the keyboard focus, and
+# The Windows program under Wine at start-up: the exercise window's frame at 199,117 with
+# an inside of 993 × 550, the About window's at 440,174 with 352 × 300, as Windows itself
+# has them; the program shows one window titled "Набориум", Edit1 holds the keyboard focus, and
 # a close through the window manager ends it with status 0.
 # Usage: bash startup.sh naborium.exe naborium_geometry.exe
 source "$(dirname "$0")/wine.sh"
@@ -9,16 +9,30 @@ geometry_exe=$2
 set_layout us
 
 note "where Windows puts the windows"
-"$wine_loader" "$geometry_exe" >"$x11_work/geometry.txt" 2>"$x11_work/geometry.log" ||
-    fail "the geometry program failed: $(cat "$x11_work/geometry.log")"
+# A Windows program ends its lines with CR LF.
+"$wine_loader" "$geometry_exe" 2>"$x11_work/geometry.log" | tr -d '\r' >"$x11_work/geometry.txt"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the geometry program failed: $(cat "$x11_work/geometry.log")"
 cat "$x11_work/geometry.txt"
-# "NAME LEFT TOP RIGHT BOTTOM client WIDTH HEIGHT ..." from GetWindowRect and GetClientRect.
-read -r _ main_left main_top _ _ _ main_w main_h _ < <(grep '^main ' "$x11_work/geometry.txt")
-[ "$main_left,$main_top" = "199,117" ] || fail "Windows has the exercise window at $main_left,$main_top"
-[ "${main_w}x$main_h" = "993x550" ] || fail "Windows has the exercise window's inside at ${main_w}x$main_h"
-read -r _ about_left about_top _ _ _ about_w about_h _ < <(grep '^about ' "$x11_work/geometry.txt")
-[ "$about_left,$about_top" = "440,174" ] || fail "Windows has the About window at $about_left,$about_top"
-[ "${about_w}x$about_h" = "352x300" ] || fail "Windows has the About window's inside at ${about_w}x$about_h"
+# expect_rects NAME X,Y WxH: the window's frame corner at X,Y and its inside WxH, as
+# Windows 10 and 11 draw a window. Their resize borders left, right and below are
+# invisible: Qt leaves them out of the frame and puts the visible corner where it is
+# asked, so GetWindowRect starts the left border's width further left and the inside
+# begins right at X. (Wine draws those borders, when it draws frames at all, and so
+# showed the window 4 px left of its place in an earlier trial: that is Wine's.)
+expect_rects() {
+    local line left top right bottom width height at_x at_y qt_x qt_y
+    line=$(grep "^$1 " "$x11_work/geometry.txt") || fail "no line for the $1 window"
+    read -r _ left top right bottom _ width height _ at_x at_y _ qt_x qt_y <<<"$line"
+    [ "$qt_x,$qt_y" = "$2" ] || fail "the $1 window's frame is at $qt_x,$qt_y, expected $2"
+    [ "${width}x$height" = "$3" ] || fail "the $1 window's inside is ${width}x$height, expected $3"
+    [ "$top" = "${2#*,}" ] || fail "GetWindowRect puts the $1 window's top at $top, expected ${2#*,}"
+    [ "$at_x" = "${2%,*}" ] || fail "the $1 window's inside begins at x $at_x, expected ${2%,*}"
+    [ "$left" -lt "$at_x" ] && [ "$right" -gt $((at_x + width)) ] ||
+        fail "GetWindowRect $left..$right does not hold the $1 window's borders"
+}
+expect_rects main 199,117 993x550
+expect_rects about 440,174 352x300
+read -r _ _ _ _ _ _ _ _ _ main_at_x main_at_y _ <<<"$(grep '^main ' "$x11_work/geometry.txt")"
 
 app_start
 app_wait_window 'Набориум'
@@ -34,13 +48,11 @@ client_geometry
 frame_extents
 note "X window at $client_x,$client_y ${client_w}x$client_h, frame extents $frame_left,$frame_right,$frame_top,$frame_bottom"
 [ "${client_w}x$client_h" = "993x550" ] || fail "the X window is ${client_w}x$client_h, expected 993x550"
-# Wine keeps the Windows window rectangle and, with the window manager drawing the
-# frame, puts the X window where it believes the inside begins: its own caption and
-# border sizes below and right of the corner, not those of the window manager's frame.
-# The frame then lands off the corner by the difference, which is Wine's to know.
-wine_x=$((main_left + wine_border)) wine_y=$((main_top + wine_caption))
-[ "$client_x,$client_y" = "$wine_x,$wine_y" ] ||
-    fail "the X window is at $client_x,$client_y, expected $wine_x,$wine_y"
+# With the window manager drawing the frames, Wine puts its X window where Windows has
+# the inside: the window manager's frame then lies around that, a few pixels off the
+# corner Windows has (its caption is not Wine's), which is Wine's doing.
+[ "$client_x,$client_y" = "$main_at_x,$main_at_y" ] ||
+    fail "the X window is at $client_x,$client_y, Windows has the inside at $main_at_x,$main_at_y"
 
 note "keyboard focus in Edit1"
 form_origin
