@@ -19,9 +19,21 @@ xdotool mousemove --window "$main_win" 30 $((form_y / 2)) click 1 || fail "xdoto
 app_wait_window 'О программе'
 about_win=$app_win
 client_geometry
-[ "${client_w}x$client_h" = "352x300" ] || fail "the inside of the About window is ${client_w}x$client_h"
-[[ $(xprop -id "$about_win" _NET_WM_STATE) == *_NET_WM_STATE_MODAL* ]] ||
-    fail "the window manager is not told the window is modal"
+# Wine leaves the frame of a window that cannot be resized to no window manager: it draws
+# it itself, in the X window, around the 352 × 300 inside. Where Windows 10 and 11 have
+# the borders left, right and below invisible, Wine draws them: Qt put the visible corner
+# at 440,174 as Windows draws it, and Wine's left border lies left of that.
+if [ "${client_w}x$client_h" != "352x300" ]; then
+    border=$(((client_w - 352) / 2))
+    caption=$((client_h - 300 - border))
+    note "Wine's own frame: ${client_w}x$client_h at $client_x,$client_y, borders $border, caption $caption"
+    [ "$border" -gt 0 ] && [ "$caption" -gt "$border" ] ||
+        fail "the About window is ${client_w}x$client_h, not a frame around 352x300"
+    [ "$client_x,$client_y" = "$((440 - border)),174" ] ||
+        fail "the About window's frame is at $client_x,$client_y, expected $((440 - border)),174"
+fi
+# Wine tells the window manager nothing of modality: that the exercise window takes no
+# input is seen below.
 xdotool type --delay "$x11_key_delay" abc || fail "xdotool type failed"
 key ctrl+Home
 focused_text

@@ -236,7 +236,8 @@ region_hash() {
 
 # form_origin: finds the layout's origin in client coordinates from Edit1 (8, 72, 344 × 26
 # in the layout): down a column inside Edit1 and right of the labels above it, the field is
-# the first run of 26 rows that differ from the window's background. Sets form_x, form_y.
+# the first run of about 26 rows that differ from the window's background (a menu bar drawn
+# in a colour of its own, as on Windows, is a shorter run). Sets form_x, form_y.
 form_origin() {
     local file=$x11_work/origin.ppm column=340 bg rows
     client_geometry
@@ -246,7 +247,7 @@ form_origin() {
         sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
     form_y=$(awk -v bg="$bg" '
         $2 != bg { if (start < 0) start = $1; next }
-        { if (start >= 0 && $1 - start >= 20) { print start - 72; exit } start = -1 }
+        { if (start >= 0 && $1 - start >= 24 && $1 - start <= 28) { print start - 72; exit } start = -1 }
         BEGIN { start = -1 }' <<<"$rows")
     [ -n "$form_y" ] || fail "could not find Edit1 on the screen (background $bg)"
     local cols
