@@ -30,6 +30,10 @@ ink=$(label13_green "$x11_work/checked.ppm")
 note "reset"
 click_center Button2
 wait_marks blank
+# Wine may show the window's new picture in parts: compare once it has settled.
+rm -f "$x11_work/settle.prev"
+wait_for "$x11_timeout" "the window to settle after the reset" _window_settled
+cp "$x11_work/settle.ppm" "$x11_work/now.ppm"
 [ "$(control_colors "$x11_work/now.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
     fail "the result line still shows something after the reset"
 for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do

@@ -46,18 +46,24 @@ unix_path() {
 # focused_text, for Windows programs: Qt on Windows has no PRIMARY selection, so the whole
 # text is selected (End, Shift+Home) and copied (Ctrl+C, in the Latin layout, whose keymap
 # has the C), and Wine offers the Windows clipboard to X as CLIPBOARD. A marker of ours
-# takes CLIPBOARD first, so a read that still sees it knows nothing was copied yet.
+# takes CLIPBOARD first, so a read that still sees it knows nothing was copied yet. Wine
+# takes up a new keymap a moment after the switch: a Ctrl+C that came too early, read as a
+# Cyrillic letter, copies nothing, and copying again does no harm.
 focused_text() {
+    set_layout us
     _drop_primary
     x11_marker="naborium test marker $RANDOM$RANDOM"
     printf %s "$x11_marker" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
     x11_marker_pid=$!
     poll "$x11_timeout" _clipboard_is "$x11_marker" || fail "could not take the CLIPBOARD selection"
     key End shift+Home
-    set_layout us
-    key ctrl+c
-    poll "$x11_timeout" _clipboard_changed ||
-        fail "End, Shift+Home, Ctrl+C copied nothing: the field is empty or no field has the focus"
+    local attempt
+    for attempt in 1 2 3; do
+        key ctrl+c
+        poll 3 _clipboard_changed && break
+        [ "$attempt" -lt 3 ] || fail "End, Shift+Home, Ctrl+C copied nothing: the field is empty or no field has the focus"
+        note "Ctrl+C copied nothing yet; again"
+    done
     _drop_primary
 }
 
@@ -68,4 +74,54 @@ _clipboard_is() {
 
 _clipboard_changed() {
     ! _clipboard_is "$x11_marker"
+}
+
+# set_layout, for Windows programs: Wine reads the new keymap when the X server announces
+# the change, a moment later; keys sent before that would be read in the old layout.
+eval "$(declare -f set_layout | sed '1s/set_layout/_x11_set_layout/')"
+set_layout() {
+    [ "$x11_layout" = "$1" ] && return 0
+    _x11_set_layout "$1"
+    sleep 0.3
+}
+
+# type_into, for Windows programs: as in x11/lib.sh, the field's whole text replaced by
+# TEXT, one layout at a time, and then read back. Now and then Wine reads a key in the
+# layout before the last switch (a full stop typed in the Russian layout arrived as a
+# slash): a field that does not hold TEXT then is typed again, twice at the most, and the
+# test says so.
+type_into() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_control "$1"
+        key End shift+Home
+        _type_in_layouts "$2"
+        focused_text
+        key End
+        [ "$x11_read" = "$2" ] && return 0
+        note "$1 holds '$x11_read' after typing; typing it again"
+    done
+    fail "$1 holds '$x11_read', expected '$2'"
+}
+
+# _type_in_layouts TEXT: types TEXT, switching layouts as its characters need.
+_type_in_layouts() {
+    local text=$1 i ch need run="" run_layout=$x11_layout
+    for ((i = 0; i <= ${#text}; i++)); do
+        ch=${text:i:1}
+        need=""
+        [ -n "$ch" ] && need=$(_layout_of "$ch")
+        if [ -z "$ch" ] || { [ -n "$need" ] && [ "$need" != "${run_layout:-$need}" ]; }; then
+            if [ -n "$run" ]; then
+                set_layout "${run_layout:-us}"
+                local j
+                for ((j = 0; j < ${#run}; j += x11_chunk)); do
+                    xdotool type --delay "$x11_key_delay" -- "${run:j:x11_chunk}" || fail "xdotool type failed"
+                done
+            fi
+            run=""
+        fi
+        [ -n "$need" ] && run_layout=$need
+        run=$run$ch
+    done
 }
