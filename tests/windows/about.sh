@@ -51,8 +51,13 @@ _about_gone() {
 }
 wait_for "$x11_timeout" "the About window to close" _about_gone
 app_running || fail "closing the About window ended the program"
-windows=$(app_windows)
-[ "$windows" = "$main_win" ] || fail "expected only the exercise window ($main_win), the program shows: ${windows//$'\n'/ }"
+# Wine may take a moment to show the exercise window again as the only one.
+_only_main_window() {
+    windows=$(app_windows)
+    [ "$windows" = "$main_win" ]
+}
+poll "$x11_timeout" _only_main_window ||
+    fail "expected only the exercise window ($main_win), the program shows: ${windows//$'\n'/ }"
 shot "$x11_work/closed.ppm"
 [ "$(control_hash "$x11_work/closed.ppm" Label13)" = "$label13_start" ] ||
     fail "the click on Проверить reached the exercise window while the About window was open"

@@ -76,20 +76,23 @@ _clipboard_changed() {
     ! _clipboard_is "$x11_marker"
 }
 
-# set_layout, for Windows programs: Wine reads the new keymap when the X server announces
-# the change, a moment later; keys sent before that would be read in the old layout.
+# set_layout, for Windows programs: Wine turns a key into a character when it handles the
+# key, with the keymap it knows then, and reads a new keymap only when the X server
+# announces it. So the keys sent are given time to be handled before the switch (the last
+# full stop of a Russian run once arrived as the Latin layout's slash), and the switch
+# time to arrive before the next keys.
 eval "$(declare -f set_layout | sed '1s/set_layout/_x11_set_layout/')"
 set_layout() {
     [ "$x11_layout" = "$1" ] && return 0
+    sleep 1
     _x11_set_layout "$1"
     sleep 0.3
 }
 
 # type_into, for Windows programs: as in x11/lib.sh, the field's whole text replaced by
-# TEXT, one layout at a time, and then read back. Now and then Wine reads a key in the
-# layout before the last switch (a full stop typed in the Russian layout arrived as a
-# slash): a field that does not hold TEXT then is typed again, twice at the most, and the
-# test says so.
+# TEXT, one layout at a time, and then read back. Should Wine still have read a key in the
+# wrong layout (see set_layout), a field that does not hold TEXT is typed again, twice at
+# the most, and the test says so.
 type_into() {
     local attempt
     for attempt in 1 2 3; do
