@@ -11,14 +11,29 @@ form_origin
 shot "$x11_work/start.ppm"
 all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"
 
+# The right answers, field by field, in the order a pupil goes.
+answers=(
+    Edit1 'Без труда не выловишь и рыбку из пруда.'
+    Edit2 'No bees, no honey; no work, no money.'
+    Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
+    Edit3 '27+83-5*4=90'
+    Edit4 '(12,5+45,5)*45/10*25%=65,25'
+    Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
+    Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+)
+
+# type_answers [NAME=TEXT]: types every right answer, or TEXT into NAME instead of its own.
+type_answers() {
+    local i text
+    for ((i = 0; i < ${#answers[@]}; i += 2)); do
+        text=${answers[i + 1]}
+        [ "${1:-}" ] && [ "${1%%=*}" = "${answers[i]}" ] && text=${1#*=}
+        type_into "${answers[i]}" "$text"
+    done
+}
+
 note "typing the answers"
-type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
-type_into Edit2 'No bees, no honey; no work, no money.'
-type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
-type_into Edit3 '27+83-5*4=90'
-type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
-type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
-type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+type_answers
 
 note "check"
 click_center Button1
@@ -42,13 +57,7 @@ for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
 done
 
 note "one wrong answer"
-type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
-type_into Edit2 'No bees, no honey; no work, no money.'
-type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
-type_into Edit3 '27 + 83 - 5 * 4 = 90'
-type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
-type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
-type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+type_answers 'Edit3=27 + 83 - 5 * 4 = 90'
 click_center Button1
 wait_marks check Image4=cross
 note "passed"
