@@ -1,6 +1,6 @@
 # The Windows program under Wine driven as a pupil drives it: the seven right answers typed
-# with the keyboard, "Проверить": seven green check marks and the grade; "Сброс": the marks
-# gone; then one answer wrong: its red cross beside six check marks.
+# with the keyboard, "Проверить": seven green check marks and the grade; one answer made
+# wrong: its red cross beside six check marks; "Сброс": the marks gone.
 # Usage: bash check_reset.sh naborium.exe
 source "$(dirname "$0")/wine.sh"
 wine_init "$1"
@@ -22,13 +22,10 @@ answers=(
     Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
 )
 
-# type_answers [NAME=TEXT]: types every right answer, or TEXT into NAME instead of its own.
 type_answers() {
-    local i text
+    local i
     for ((i = 0; i < ${#answers[@]}; i += 2)); do
-        text=${answers[i + 1]}
-        [ "${1:-}" ] && [ "${1%%=*}" = "${answers[i]}" ] && text=${1#*=}
-        type_into "${answers[i]}" "$text"
+        type_into "${answers[i]}" "${answers[i + 1]}"
     done
 }
 
@@ -41,6 +38,11 @@ wait_marks check
 cp "$x11_work/now.ppm" "$x11_work/checked.ppm"
 ink=$(label13_green "$x11_work/checked.ppm")
 [ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
+
+note "one wrong answer"
+type_into Edit3 '27 + 83 - 5 * 4 = 90'
+click_center Button1
+wait_marks check Image4=cross
 
 note "reset"
 click_center Button2
@@ -56,8 +58,4 @@ for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
         fail "$name does not look as at start after the reset"
 done
 
-note "one wrong answer"
-type_answers 'Edit3=27 + 83 - 5 * 4 = 90'
-click_center Button1
-wait_marks check Image4=cross
 note "passed"
