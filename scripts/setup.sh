@@ -6,7 +6,8 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 
 # Debian packages (README lists them too): what building and running the program needs,
 # for scripts/run, and what the tests and the benchmark need besides, for scripts/test.
-run_packages="build-essential cmake qt6-base-dev fonts-liberation"
+run_packages="build-essential cmake qt6-base-dev fonts-liberation
+    qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     libxcb1-dev valgrind strace

@@ -83,6 +83,10 @@ void TApplication::Initialize()
         icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     setWindowIcon(icon);
+
+    // Carried uncompressed, so Qt reads the catalogue where it lies in the executable.
+    if (m_qtTexts.load(QStringLiteral(":/translations/qtbase_ru")))
+        installTranslator(&m_qtTexts);
 }
 
 int TApplication::Run()

@@ -2,6 +2,9 @@
 // windows until the program ends. The first window created is the main window;
 // closing it ends the program.
 //
+// Qt's own texts (the fields' context menus, key names, standard buttons, what a screen
+// reader announces) are Russian, as the program's are, whatever the desktop's language.
+//
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.
 //
@@ -11,6 +14,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -50,6 +54,7 @@ private:
     void adoptForm(std::unique_ptr<QWidget> form);
     void reportFailure(const QString &message);
 
+    QTranslator m_qtTexts;
     std::vector<std::unique_ptr<QWidget>> m_forms;
     FailureReport m_failureReport = &TApplication::showFailureReport;
 };

@@ -1,0 +1,136 @@
+# Sourced by scripts/windows.sh and scripts/portable.sh: a static Qt built once from
+# Debian's own qt6-base source (the version of the host Qt, whose tools it uses), with the
+# security patches Debian applies to it, and kept in a cache outside the work tree under a
+# name made of its version and of everything that shapes it.
+
+qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
+
+# What both static Qts leave out: everything the program does not use. Of the widgets it
+# uses labels, line edits, push buttons, a main window with its menu bar, a text edit and
+# the message box of the failure report. OpenGL goes as configure's -no-opengl has it
+# (turning off the feature alone leaves dynamic OpenGL on, which the windows plugin cannot
+# build then). Third-party libraries come bundled and linked in.
+qt_common_options=(
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF
+    -DINPUT_opengl=no -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_testlib=OFF -DFEATURE_gif=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_icu=OFF -DFEATURE_glib=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_itemviews=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_graphicsview=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_splashscreen=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_commandlinkbutton=OFF -DFEATURE_toolbox=OFF -DFEATURE_tabwidget=OFF
+    -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_style_stylesheet=OFF
+)
+
+# static_qt NAME TOOLCHAIN_FILE EXTRA_KEY OPTION...: sets qt_prefix to an installed static
+# Qt, building it first if the cache lacks it. NAME labels the cache entry and the
+# progress lines; EXTRA_KEY is whatever else the build depends on (a sysroot's contents).
+static_qt() {
+    local name=$1 toolchain=$2 extra_key=$3
+    shift 3
+    local version key work
+    version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain"; \
+             [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
+    qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
+    mkdir -p "$qt_cache"
+    # One build at a time; a second caller waits and then reuses it.
+    exec 9>"$qt_cache/.lock"
+    flock 9
+    if [ -f "$qt_prefix/.complete" ]; then
+        echo "Qt ($name): reusing $qt_prefix"
+        exec 9>&-
+        return 0
+    fi
+    work=$qt_cache/work-$name-$key
+    rm -rf "$work" "$qt_prefix"
+    mkdir -p "$work"
+    echo "Qt ($name): building Qt $version into $qt_prefix (about 25 minutes on 2 cores)"
+    fetch_qt_source "$version" "$work" "$name"
+    # Qt's installed toolchain refers to the one it was built with: keep a copy by it.
+    mkdir -p "$qt_prefix"
+    cp "$toolchain" "$qt_prefix/toolchain.cmake"
+    local started=$SECONDS
+    cmake -S "$work/source" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/toolchain.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        "$@" >"$work/configure.log" 2>&1 \
+        || { tail -50 "$work/configure.log"; return 1; }
+    echo "Qt ($name): configured in $((SECONDS - started)) s; building"
+    # ninja's own progress, thinned to a line every 5 %.
+    ninja -C "$work/build" -j "$(nproc)" 2>&1 | tee "$work/build.log" | ninja_progress "$name"
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+        grep -B2 -A20 -m1 'FAILED' "$work/build.log" || tail -50 "$work/build.log"
+        return 1
+    fi
+    ninja -C "$work/build" install >"$work/install.log" 2>&1 \
+        || { tail -50 "$work/install.log"; return 1; }
+    # What configure chose, for a reader of the cache.
+    cp "$work/build/config.summary" "$qt_prefix/" 2>/dev/null || true
+    touch "$qt_prefix/.complete"
+    echo "Qt ($name): built in $((SECONDS - started)) s"
+    rm -rf "$work"
+    exec 9>&-
+}
+
+# ninja_progress NAME: reads ninja's output and prints its progress at every fifth per
+# cent, with the seconds since $started.
+ninja_progress() {
+    local line done_steps steps percent next=0
+    while IFS= read -r line; do
+        [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+        done_steps=${BASH_REMATCH[1]} steps=${BASH_REMATCH[2]}
+        percent=$((100 * done_steps / steps))
+        if [ "$percent" -ge "$next" ]; then
+            echo "Qt ($1): $percent % (step $done_steps of $steps, $((SECONDS - started)) s)"
+            next=$((percent + 5))
+        fi
+    done
+    return 0
+}
+
+# private_apt DIR: sets apt_opts to an apt configuration of its own under DIR whose
+# sources are the system's, turned into deb-src entries; the system's sources stay
+# untouched.
+private_apt() {
+    local apt_dir=$1 file
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$file" ] || continue
+        sed 's/^Types:.*\bdeb\b.*/Types: deb-src/' "$file" >"$apt_dir/sources.list.d/${file##*/}"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$apt_dir/sources.list"
+    fi
+    touch "$apt_dir/sources.list"
+    apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
+        -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+}
+
+# fetch_qt_source VERSION WORK NAME: Debian's qt6-base source of the given version,
+# unpacked into WORK/source with the security patches Debian applies to it.
+fetch_qt_source() {
+    local version=$1 work=$2 name=$3 apt_opts
+    mkdir -p "$work/download"
+    private_apt "$work/apt"
+    apt-get "${apt_opts[@]}" update -q >"$work/apt.log" 2>&1 \
+        || { tail -20 "$work/apt.log"; return 1; }
+    (cd "$work/download" && apt-get "${apt_opts[@]}" source --download-only -q "qt6-base=$version") \
+        >>"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; return 1; }
+    dpkg-source --skip-patches -x "$work"/download/*.dsc "$work/source" >>"$work/apt.log" 2>&1 \
+        || { tail -20 "$work/apt.log"; return 1; }
+    local patch
+    for patch in $(grep -i '^[^#]*cve' "$work/source/debian/patches/series" | cut -d' ' -f1); do
+        echo "Qt ($name): applying Debian's $patch"
+        patch -d "$work/source" -p1 --quiet <"$work/source/debian/patches/$patch"
+    done
+}
