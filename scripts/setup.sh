@@ -10,6 +10,7 @@ run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
+    tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     qt6-wayland weston"

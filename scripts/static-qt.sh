@@ -43,7 +43,7 @@ static_qt() {
     mkdir -p "$qt_cache"
     # One build at a time; a second caller waits and then reuses it.
     exec 9>"$qt_cache/.lock"
-    flock 9
+    flock -n 9 || { echo "Qt ($name): waiting for another build of Qt to end"; flock 9; }
     if [ -f "$qt_prefix/.complete" ]; then
         echo "Qt ($name): reusing $qt_prefix"
         exec 9>&-

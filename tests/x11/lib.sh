@@ -499,3 +499,57 @@ wait_marks() {
 label13_green() {
     control_colors "$1" Label13 | awk -v green="$green" '$2 == green { n = $1 } END { print n + 0 }'
 }
+
+# The items of the standard context menu of a field or a memo, as Qt's Russian catalogue
+# has them, and the words of Qt's English ones: read off the screen, the menu must show
+# every one of the first and none of the second.
+menu_items=('Отменить действие' 'Повторить действие' 'Вырезать' 'Копировать' 'Вставить'
+    'Удалить' 'Выделить всё')
+menu_english='Undo|Redo|Cut|Copy|Paste|Delete|Select|All'
+
+# _popup_open: the program shows a window the window manager does not frame (a menu that
+# is open); sets popup_win to it.
+_popup_open() {
+    local id
+    for id in $(app_windows); do
+        if xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
+            popup_win=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+_popup_closed() {
+    ! _popup_open
+}
+
+# context_menu_at X Y: a right click at client coordinates of app_win; waits for the menu.
+context_menu_at() {
+    xdotool mousemove --window "$app_win" "$1" "$2" click 3 || fail "xdotool could not right-click"
+    wait_for "$x11_timeout" "a context menu" _popup_open
+}
+
+# expect_russian_menu NAME: reads the open menu off the screen and checks its items; the
+# picture and the text read are kept as NAME.png and NAME.txt in the work directory. The
+# OCR (Russian and English) reads the picture enlarged three times and in black and white,
+# the greyed items of disabled actions black too.
+expect_russian_menu() {
+    local file=$x11_work/$1 item english attempt
+    command -v tesseract >/dev/null || fail "tesseract is not installed (scripts/setup.sh lists the packages)"
+    # A menu that has just opened may not be painted yet: read it until it says all.
+    for attempt in 1 2 3 4 5; do
+        sleep 0.3
+        import -window "$popup_win" "$file.png" || fail "could not capture the menu"
+        convert "$file.png" -colorspace Gray -resize 300% -threshold 90% "$file-ocr.png"
+        tesseract "$file-ocr.png" - -l rus+eng 2>/dev/null >"$file.txt"
+        missing=""
+        for item in "${menu_items[@]}"; do
+            grep -qF "$item" "$file.txt" || missing="$missing '$item'"
+        done
+        [ -z "$missing" ] && break
+    done
+    [ -z "$missing" ] || fail "the menu lacks$missing; it reads: $(tr '\n' '|' <"$file.txt")"
+    english=$(grep -owiE "$menu_english" "$file.txt" | sort -u | tr '\n' ' ')
+    [ -z "$english" ] || fail "English words in the menu: $english; it reads: $(tr '\n' '|' <"$file.txt")"
+}
