@@ -66,8 +66,10 @@ first_memo_line='Программа предназначена для '
 
 note "opens at its place, modal, as a tool window, with the JPEG plugin for its picture alone"
 open_about
-plugins=$(image_plugins)
-[ "$plugins" = libqjpeg.so ] || fail "image-format plugins mapped with the About window: ${plugins//$'\n'/ }"
+if [ -z "${NABORIUM_STATIC_QT:-}" ]; then
+    plugins=$(image_plugins)
+    [ "$plugins" = libqjpeg.so ] || fail "image-format plugins mapped with the About window: ${plugins//$'\n'/ }"
+fi
 expect_about_at 440,174
 type=$(xprop -id "$about_win" _NET_WM_WINDOW_TYPE)
 [[ $type == *"= _NET_WM_WINDOW_TYPE_UTILITY"* ]] || fail "not a tool window: $type"

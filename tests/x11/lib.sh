@@ -44,9 +44,14 @@ note() {
 
 # x11_init BINARY: checks the display and the tools, prepares a work directory and the
 # clean-up. Exits 77 (skipped) when there is no X display.
+#
+# With NABORIUM_ROOT set, the program is the one installed in that root (a Debian 11 root
+# of the portable program's tests) and runs there, chroot'ed, with the X server's socket
+# mounted in.
 x11_init() {
     app_binary=$1
-    [ -n "$app_binary" ] && [ -x "$app_binary" ] || fail "no executable given (got '$app_binary')"
+    [ -n "$app_binary" ] && [ -x "${NABORIUM_ROOT:-}$app_binary" ] ||
+        fail "no executable given (got '${NABORIUM_ROOT:-}$app_binary')"
     if [ -z "${DISPLAY:-}" ]; then
         echo "SKIP: DISPLAY is not set" >&2
         exit 77
@@ -69,6 +74,11 @@ x11_init() {
     xset r off
     app_pid=""
     app_launcher=()
+    if [ -n "${NABORIUM_ROOT:-}" ]; then
+        # shellcheck disable=SC2016
+        app_launcher=(unshare --mount -- sh -c \
+            'mount --bind /tmp/.X11-unix "$0/tmp/.X11-unix" && exec chroot "$0" "$@"' "$NABORIUM_ROOT")
+    fi
     trap x11_cleanup EXIT
     trap 'exit 143' TERM INT HUP
 }
@@ -134,6 +144,7 @@ app_start() {
 }
 
 # image_plugins: the image-format plugins mapped into the program, by file name, one a line.
+# The portable program (NABORIUM_STATIC_QT set) has them linked in and maps none.
 image_plugins() {
     sed -n 's|.*/imageformats/\([^/]*\)$|\1|p' "/proc/$app_pid/maps" | sort -u
 }

@@ -1,0 +1,44 @@
+# The portable Linux program (scripts/build-portable), included by packaging/: Qt, the C++
+# run-time and libgcc linked in; from the system only glibc 2.28 or later and the
+# libraries every X11 desktop has, each by a name that Debian 10 already ships. Its
+# packages: a .deb for Astra Linux and the Debian family, an .rpm for ALT and RED OS.
+
+target_link_options(naborium PRIVATE -static-libstdc++ -static-libgcc)
+target_sources(naborium PRIVATE ${CMAKE_CURRENT_LIST_DIR}/glibc-2.28.cpp)
+foreach(function exp exp2 log log2 pow)
+    target_link_options(naborium PRIVATE LINKER:--wrap=${function})
+endforeach()
+
+set(CPACK_GENERATOR DEB RPM)
+
+# The libraries its NEEDED entries name, by the packages and versions Debian 10 has, and
+# the font that stands in for Arial. libdbus-1 is loaded when a screen reader is on.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.28), libfontconfig1 (>= 2.12), libfreetype6 (>= 2.8), libx11-6, libx11-xcb1,"
+    " libxcb1 (>= 1.12), libxcb-icccm4 (>= 0.4.1), libxcb-image0 (>= 0.4.0),"
+    " libxcb-keysyms1 (>= 0.4.0), libxcb-randr0 (>= 1.12), libxcb-render-util0 (>= 0.3.9),"
+    " libxcb-render0, libxcb-shape0, libxcb-shm0, libxcb-sync1, libxcb-xfixes0,"
+    " libxcb-xinput0 (>= 1.12), libxcb-xkb1, libxkbcommon0 (>= 0.8), libxkbcommon-x11-0 (>= 0.8),"
+    " fonts-liberation")
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdbus-1-3)
+
+# rpmbuild finds the libraries from the binary's NEEDED entries; the font by the name
+# RPM distributions give every font family.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Education)
+set(CPACK_RPM_PACKAGE_URL "${CPACK_PACKAGE_HOMEPAGE_URL}")
+set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
+set(CPACK_RPM_PACKAGE_REQUIRES "font(liberationsans)")
+set(CPACK_RPM_PACKAGE_SUGGESTS "libdbus-1.so.3()(64bit)")
+# The folders the package's files go in belong to the system.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor)
+foreach(size IN LISTS naborium_icon_sizes)
+    list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+        /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# No build-id links: the package holds the program and its data, nothing else.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")

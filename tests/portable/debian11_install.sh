@@ -1,0 +1,68 @@
+# The .deb installed as on an Astra Linux 1.7 lab machine. Astra 1.7 is built on Debian 10,
+# which Debian's archive no longer serves; Debian 11's minimal root stands in for it: an
+# older glibc (2.31) than the build machine's, no Qt at all (Debian 10 and 11 have no
+# Qt 6), no X11 library, no font. A copy of that root gets the package with apt, which
+# must find all it depends on in Debian 11's own archive; the installed program then runs
+# there with the X server's socket mounted in: one window where designed, a check and a
+# reset read off the screen as the tests of the real binary read them, status 0 when
+# closed. Needs root, the root that scripts/portable.sh makes (NABORIUM_BASE_ROOT) and a
+# display; skipped (exit 77) without them.
+# Usage: bash debian11_install.sh BUILD_DIR VERSION
+set -u
+dir=$1
+version=$2
+here=$(dirname "$0")
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() {
+    echo "-- [${SECONDS}s] $*"
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "installing into a root needs root"
+[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
+base=${NABORIUM_BASE_ROOT:-}
+[ -n "$base" ] && [ -x "$base/usr/bin/apt-get" ] ||
+    fail "no Debian 11 root at NABORIUM_BASE_ROOT='$base' (scripts/portable.sh makes it)"
+deb=$dir/naborium_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $(basename "$deb") in $dir (scripts/build-portable makes it)"
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/naborium-debian11.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+note "a copy of Debian 11's minimal root"
+cp -a "$base/." "$root/"
+cp "$deb" "$root/tmp/"
+in_root() {
+    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$root" "$@"
+}
+for library in libQt6Core.so.6 libxcb.so.1 libfontconfig.so.1; do
+    [ -z "$(find "$root/usr/lib" "$root/lib" -name "$library*" -print -quit)" ] ||
+        fail "the root has $library before the package is installed"
+done
+in_root dpkg-query -W -f '${Status}' fonts-liberation 2>/dev/null | grep -q 'ok installed' &&
+    fail "the root has fonts-liberation before the package is installed"
+
+note "apt install ./$(basename "$deb")"
+in_root apt-get update -q >"$root/apt.log" 2>&1 || { cat "$root/apt.log"; fail "apt-get update failed"; }
+in_root apt-get install -y -q "/tmp/$(basename "$deb")" >>"$root/apt.log" 2>&1 ||
+    { cat "$root/apt.log"; fail "apt could not install the package from Debian 11's archive"; }
+grep -E '^(Setting up|Unpacking) ' "$root/apt.log" | sed 's/^/   /'
+in_root dpkg-query -W -f '${Status}' naborium | grep -q 'ok installed' || fail "naborium is not installed"
+in_root dpkg-query -W -f '${Status}' fonts-liberation | grep -q 'ok installed' ||
+    fail "the package did not bring fonts-liberation"
+in_root dpkg-query -W -f '${Package}\n' | grep -i 'qt' && fail "a Qt package came with it"
+in_root ldd /usr/bin/naborium | grep 'not found' && fail "libraries missing in the root"
+
+status=0
+for test in startup.sh check_reset.sh; do
+    note "tests/x11/$test on the installed program"
+    NABORIUM_ROOT=$root NABORIUM_STATIC_QT=1 bash "$here/../x11/$test" /usr/bin/naborium || status=1
+done
+exit $status
