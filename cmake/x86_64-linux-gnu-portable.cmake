@@ -10,6 +10,14 @@ endif()
 set(CMAKE_SYSROOT $ENV{NABORIUM_SYSROOT})
 set(CMAKE_C_COMPILER ${CMAKE_SYSROOT}/usr/bin/x86_64-linux-gnu-gcc-10)
 set(CMAKE_CXX_COMPILER ${CMAKE_SYSROOT}/usr/bin/x86_64-linux-gnu-g++-10)
+# The root's binutils would need its own libraries: this machine's, as the compiler uses.
+foreach(tool AR RANLIB NM OBJCOPY OBJDUMP READELF STRIP LINKER ADDR2LINE)
+    string(TOLOWER ${tool} name)
+    if(name STREQUAL "linker")
+        set(name ld)
+    endif()
+    set(CMAKE_${tool} /usr/bin/${name} CACHE FILEPATH "")
+endforeach()
 
 # Libraries, headers and packages from the root only; programs from the build machine.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -20,7 +20,7 @@ portable_root_packages="g++-10 libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev
     libxcb-keysyms1-dev libxcb-randr0-dev libxcb-render-util0-dev libxcb-render0-dev
     libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev libxcb-xkb-dev
     libxcb-xinput-dev libx11-dev libx11-xcb-dev libxkbcommon-dev libxkbcommon-x11-dev
-    libfontconfig1-dev libfreetype6-dev"
+    libfontconfig1-dev libfreetype6-dev libatspi2.0-dev"
 
 # The Linux platform: X11 through xcb with the libraries every X11 desktop has, linked;
 # the screen-reader bridge's D-Bus, loaded when it starts; nothing of OpenGL, input

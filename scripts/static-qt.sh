@@ -5,11 +5,13 @@
 
 qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
 
-# What both static Qts leave out: everything the program does not use. Of the widgets it
-# uses labels, line edits, push buttons, a main window with its menu bar, a text edit and
-# the message box of the failure report. OpenGL goes as configure's -no-opengl has it
-# (turning off the feature alone leaves dynamic OpenGL on, which the windows plugin cannot
-# build then). Third-party libraries come bundled and linked in.
+# What both static Qts leave out: what the program does not use. Of the widgets it uses
+# labels, line edits, push buttons, a main window with its menu bar, a text edit and the
+# message box of the failure report. Item views and tab widgets stay: without them Qt 6.4's
+# styles do not compile (the common style's header gets QHash through the item views', the
+# Windows style names the tab widget's option unguarded). OpenGL goes as configure's
+# -no-opengl has it (turning off the feature alone leaves dynamic OpenGL on, which the
+# windows plugin cannot build then). Third-party libraries come bundled and linked in.
 qt_common_options=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -20,11 +22,11 @@ qt_common_options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_doubleconversion=OFF
-    -DFEATURE_itemviews=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
     -DFEATURE_wizard=OFF -DFEATURE_graphicsview=OFF -DFEATURE_colordialog=OFF
     -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_splashscreen=OFF
     -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_keysequenceedit=OFF
-    -DFEATURE_commandlinkbutton=OFF -DFEATURE_toolbox=OFF -DFEATURE_tabwidget=OFF
+    -DFEATURE_commandlinkbutton=OFF -DFEATURE_toolbox=OFF
     -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
     -DFEATURE_style_stylesheet=OFF
 )

@@ -148,6 +148,13 @@ def main():
         if mark.description:
             fail(f"mark of exercise {number} says {mark.description!r} before any check")
 
+    # What a screen reader says of a control's kind, the program tells it, in Russian.
+    for obj in [fields[1], marks[1]]:
+        spoken = obj.getLocalizedRoleName()
+        letters = [c for c in spoken if c.isalpha()]
+        if not letters or any(not "\u0400" <= c <= "\u04ff" for c in letters):
+            fail(f"{obj.name!r} is announced as {spoken!r}, not in Russian")
+
     empty_labels = [obj for obj in descendants(window)
                     if obj.getRole() == pyatspi.ROLE_LABEL and not obj.name]
     if len(empty_labels) != 1:

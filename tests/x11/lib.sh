@@ -543,17 +543,22 @@ context_menu_at() {
 
 # expect_russian_menu NAME: reads the open menu off the screen and checks its items; the
 # picture and the text read are kept as NAME.png and NAME.txt in the work directory. The
-# OCR (Russian and English) reads the picture enlarged three times and in black and white,
-# the greyed items of disabled actions black too.
+# OCR (Russian and English) reads the picture enlarged and in black and white, the greyed
+# items of disabled actions black too, in two ways that suit Linux's smoothed and Windows'
+# sharp letters; what either reads counts.
 expect_russian_menu() {
-    local file=$x11_work/$1 item english attempt
+    local file=$x11_work/$1 item english attempt way
     command -v tesseract >/dev/null || fail "tesseract is not installed (scripts/setup.sh lists the packages)"
     # A menu that has just opened may not be painted yet: read it until it says all.
     for attempt in 1 2 3 4 5; do
         sleep 0.3
         import -window "$popup_win" "$file.png" || fail "could not capture the menu"
-        convert "$file.png" -colorspace Gray -resize 300% -threshold 90% "$file-ocr.png"
-        tesseract "$file-ocr.png" - -l rus+eng 2>/dev/null >"$file.txt"
+        : >"$file.txt"
+        for way in "-resize 300% -threshold 90%" "-filter Lanczos -resize 400% -threshold 80%"; do
+            # shellcheck disable=SC2086
+            convert "$file.png" -colorspace Gray $way "$file-ocr.png"
+            tesseract "$file-ocr.png" - -l rus+eng 2>/dev/null >>"$file.txt"
+        done
         missing=""
         for item in "${menu_items[@]}"; do
             grep -qF "$item" "$file.txt" || missing="$missing '$item'"
