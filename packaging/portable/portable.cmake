@@ -5,9 +5,10 @@
 
 target_link_options(naborium PRIVATE -static-libstdc++ -static-libgcc)
 target_sources(naborium PRIVATE ${CMAKE_CURRENT_LIST_DIR}/glibc-2.28.cpp)
-foreach(function exp exp2 log log2 pow)
+foreach(function exp exp2 log log2 pow pthread_cond_clockwait)
     target_link_options(naborium PRIVATE LINKER:--wrap=${function})
 endforeach()
+target_link_libraries(naborium PRIVATE ${CMAKE_DL_LIBS})
 
 set(CPACK_GENERATOR DEB RPM)
 
@@ -18,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     " libxcb1 (>= 1.12), libxcb-icccm4 (>= 0.4.1), libxcb-image0 (>= 0.4.0),"
     " libxcb-keysyms1 (>= 0.4.0), libxcb-randr0 (>= 1.12), libxcb-render-util0 (>= 0.3.9),"
     " libxcb-render0, libxcb-shape0, libxcb-shm0, libxcb-sync1, libxcb-xfixes0,"
-    " libxcb-xinput0 (>= 1.12), libxcb-xkb1, libxkbcommon0 (>= 0.8), libxkbcommon-x11-0 (>= 0.8),"
+    " libxcb-xkb1, libxkbcommon0 (>= 0.8), libxkbcommon-x11-0 (>= 0.8),"
     " fonts-liberation")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdbus-1-3)
@@ -28,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdbus-1-3)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Typing exercises for fifth-grade informatics lessons")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_GROUP Education)
 set(CPACK_RPM_PACKAGE_URL "${CPACK_PACKAGE_HOMEPAGE_URL}")
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
@@ -41,4 +44,4 @@ foreach(size IN LISTS naborium_icon_sizes)
         /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 # No build-id links: the package holds the program and its data, nothing else.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\n%define packager ${CPACK_PACKAGE_CONTACT}")

@@ -28,7 +28,7 @@ echo "-- NEEDED: $(echo $needed)"
 allowed='^(libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|ld-linux-x86-64\.so\.2'
 allowed+='|libX11\.so\.6|libX11-xcb\.so\.1|libxcb\.so\.1|libxcb-(icccm\.so\.4|image\.so\.0|keysyms\.so\.1'
 allowed+='|randr\.so\.0|render-util\.so\.0|render\.so\.0|shape\.so\.0|shm\.so\.0|sync\.so\.1'
-allowed+='|xfixes\.so\.0|xinput\.so\.0|xkb\.so\.1)|libxkbcommon\.so\.0|libxkbcommon-x11\.so\.0'
+allowed+='|xfixes\.so\.0|xkb\.so\.1)|libxkbcommon\.so\.0|libxkbcommon-x11\.so\.0'
 allowed+='|libfontconfig\.so\.1|libfreetype\.so\.6)$'
 unexpected=$(grep -vE "$allowed" <<<"$needed" | tr '\n' ' ')
 [ -z "$unexpected" ] || fail "needs libraries a lab machine may lack: $unexpected"

@@ -8,19 +8,10 @@
 # closed. Needs root, the root that scripts/portable.sh makes (NABORIUM_BASE_ROOT) and a
 # display; skipped (exit 77) without them.
 # Usage: bash debian11_install.sh BUILD_DIR VERSION
-set -u
+source "$(dirname "$0")/../x11/lib.sh"
 dir=$1
 version=$2
 here=$(dirname "$0")
-export LC_ALL=C.UTF-8
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-note() {
-    echo "-- [${SECONDS}s] $*"
-}
 
 skip() {
     echo "SKIP: $*" >&2

@@ -12,13 +12,7 @@ main_win=$app_win
 form_origin
 
 note "Edit1's menu"
-type_into Edit1 'No pains, no gains'
-control_rect Edit1
-context_menu_at $((form_x + ctl_x + 60)) $((form_y + ctl_y + ctl_h / 2))
-expect_russian_menu edit1
-key Escape
-wait_for "$x11_timeout" "Esc to close the menu" _popup_closed
-expect_field Edit1 'No pains, no gains'
+expect_field_menu Edit1 'No pains, no gains'
 
 note "the memo's menu"
 xdotool mousemove --window "$main_win" 30 $((form_y / 2)) click 1 ||
@@ -32,7 +26,7 @@ before=$x11_read
 # Inside the memo (18, 144, 318 × 144 in the About window's layout), below Wine's caption.
 client_geometry
 context_menu_at 120 $((client_h - 300 + 200))
-expect_russian_menu memo1
+expect_russian_menu Memo1
 key Escape
 wait_for "$x11_timeout" "Esc to close the menu" _popup_closed
 key ctrl+Home

@@ -77,7 +77,8 @@ x11_init() {
     if [ -n "${NABORIUM_ROOT:-}" ]; then
         # shellcheck disable=SC2016
         app_launcher=(unshare --mount -- sh -c \
-            'mount --bind /tmp/.X11-unix "$0/tmp/.X11-unix" && exec chroot "$0" "$@"' "$NABORIUM_ROOT")
+            'mkdir -p "$0/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$0/tmp/.X11-unix" &&
+             exec chroot "$0" "$@"' "$NABORIUM_ROOT")
     fi
     trap x11_cleanup EXIT
     trap 'exit 143' TERM INT HUP
@@ -539,6 +540,18 @@ _popup_closed() {
 context_menu_at() {
     xdotool mousemove --window "$app_win" "$1" "$2" click 3 || fail "xdotool could not right-click"
     wait_for "$x11_timeout" "a context menu" _popup_open
+}
+
+# expect_field_menu NAME TEXT: types TEXT into the field NAME, right-clicks into it and
+# reads the menu (expect_russian_menu); Esc must close it and leave the text as it was.
+expect_field_menu() {
+    type_into "$1" "$2"
+    control_rect "$1"
+    context_menu_at $((form_x + ctl_x + 60)) $((form_y + ctl_y + ctl_h / 2))
+    expect_russian_menu "$1"
+    key Escape
+    wait_for "$x11_timeout" "Esc to close the menu" _popup_closed
+    expect_field "$1" "$2"
 }
 
 # expect_russian_menu NAME: reads the open menu off the screen and checks its items; the
