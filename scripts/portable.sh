@@ -9,9 +9,9 @@ portable_build=${NABORIUM_PORTABLE_BUILD_DIR:-$root/build-portable}
 
 # What the build needs on this machine (scripts/build-portable), and what its tests run
 # besides the tools of the Linux tests.
-portable_packages="cmake ninja-build debootstrap qt6-base-dev qt6-base-dev-tools dpkg-dev
+portable_packages="cmake ninja-build binutils debootstrap qt6-base-dev qt6-base-dev-tools dpkg-dev
     patch rpm qt6-l10n-tools qt6-translations-l10n xsltproc"
-portable_test_packages="lintian rpmlint"
+portable_test_packages="lintian rpmlint file"
 
 portable_suite=bullseye
 # The libraries the program and its Qt are built against, with their headers, and the
