@@ -70,9 +70,13 @@ portable_roots() {
         echo "Debian 11 root: debootstrap $portable_suite from $mirror (a minute or a quarter of an hour)"
         tmp=$base_root.tmp
         rm -rf "$tmp" "$base_root"
-        debootstrap --variant=minbase "$portable_suite" "$tmp" "$mirror" 2>&1 |
-            grep --line-buffered -E '^I: (Retriev|Validat|Extract|Install|Configur|Base)' |
-            uniq -c -w 12 | sed -u 's/^ *[0-9]* /Debian 11 root: /' || true
+        # Its stages, and a line every 100 steps on single packages.
+        debootstrap --variant=minbase "$portable_suite" "$tmp" "$mirror" 2>&1 | awk '
+            /^I: (Retrieving|Validating|Extracting|Unpacking|Configuring) [a-z0-9]/ {
+                if (++n % 100 == 0) { print "Debian 11 root: " n " package steps"; fflush() }
+                next
+            }
+            /^I: / { print "Debian 11 root: " substr($0, 4); fflush() }' || true
         [ -x "$tmp/usr/bin/apt-get" ] || { echo "debootstrap failed"; return 1; }
         mv "$tmp" "$base_root"
         touch "$base_root.complete"
