@@ -1,9 +1,11 @@
 # Sourced by scripts/windows.sh and scripts/portable.sh: a static Qt built once from
 # Debian's own qt6-base source (the version of the host Qt, whose tools it uses), with the
-# security patches Debian applies to it, and kept in a cache outside the work tree under a
-# name made of its version and of everything that shapes it.
+# security patches Debian applies to it and our own (packaging/qt/*.patch), and kept in a
+# cache outside the work tree under a name made of its version and of everything that
+# shapes it.
 
 qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
+qt_own_patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/../packaging/qt" && pwd)
 
 # What both static Qts leave out: what the program does not use. Of the widgets it uses
 # labels, line edits, push buttons, a main window with its menu bar, a text edit and the
@@ -39,7 +41,7 @@ static_qt() {
     shift 3
     local version key work
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain"; \
+    key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch; \
              [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
@@ -119,7 +121,7 @@ private_apt() {
 }
 
 # fetch_qt_source VERSION WORK NAME: Debian's qt6-base source of the given version,
-# unpacked into WORK/source with the security patches Debian applies to it.
+# unpacked into WORK/source with the security patches Debian applies to it, then ours.
 fetch_qt_source() {
     local version=$1 work=$2 name=$3 apt_opts
     mkdir -p "$work/download"
@@ -134,5 +136,9 @@ fetch_qt_source() {
     for patch in $(grep -i '^[^#]*cve' "$work/source/debian/patches/series" | cut -d' ' -f1); do
         echo "Qt ($name): applying Debian's $patch"
         patch -d "$work/source" -p1 --quiet <"$work/source/debian/patches/$patch"
+    done
+    for patch in "$qt_own_patches"/*.patch; do
+        echo "Qt ($name): applying our ${patch##*/}"
+        patch -d "$work/source" -p1 --quiet <"$patch" || return 1
     done
 }
