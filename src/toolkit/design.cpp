@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -72,6 +74,17 @@ protected:
     }
 };
 
+// Qt's document layout drops a paragraph's shaped text as soon as it has broken it into
+// lines, and shapes the whole paragraph again for every cursor blink and paint: a pasted
+// page kept a core busy while the pupil did nothing. Each paragraph keeps its shaping
+// instead, as a line edit does; what is drawn is the same.
+void keepParagraphLayouts(QTextDocument *document, int from, int length)
+{
+    for (QTextBlock block = document->findBlock(from);
+         block.isValid() && block.position() <= from + length; block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
 void applyTextBox(QWidget *widget)
 {
     auto *edit = qobject_cast<QTextEdit *>(widget);
@@ -89,6 +102,11 @@ void applyTextBox(QWidget *widget)
     }
     if (edit->tabChangesFocus())
         edit->installEventFilter(new TabToWindow(edit));
+    keepParagraphLayouts(document, 0, document->characterCount());
+    QObject::connect(document, &QTextDocument::contentsChange, edit,
+                     [document](int from, int, int added) {
+                         keepParagraphLayouts(document, from, added);
+                     });
 }
 
 // Does a part of a label's set-up when the label is first shown, then goes: a window made

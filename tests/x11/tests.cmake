@@ -3,11 +3,11 @@
 set(naborium_x11_tests ${CMAKE_CURRENT_LIST_DIR})
 
 # A test of the real binary on an X server: a bash script in tests/x11 that gets the
-# program's path. The tests share one display and its keyboard layout, so they never run
+# program's path and any further arguments. The tests share one display and its keyboard layout, so they never run
 # at once; without a display they are skipped (exit 77).
 function(naborium_add_x11_test name script)
     add_test(NAME ${name}
-        COMMAND bash ${naborium_x11_tests}/${script} $<TARGET_FILE:naborium>)
+        COMMAND bash ${naborium_x11_tests}/${script} $<TARGET_FILE:naborium> ${ARGN})
     set_tests_properties(${name} PROPERTIES
         LABELS x11
         RESOURCE_LOCK x11display
@@ -21,6 +21,7 @@ naborium_add_x11_test(x11_check_reset check_reset.sh)
 naborium_add_x11_test(x11_about about.sh)
 naborium_add_x11_test(x11_context_menu context_menu.sh)
 naborium_add_x11_test(x11_accessibility accessibility.sh)
+naborium_add_x11_test(x11_long_text_memo long_text.sh memo)
 # Its own X servers, of several sizes; the lock only keeps it from competing for the
 # processor with the tests that type.
 naborium_add_x11_test(x11_placement placement.sh)

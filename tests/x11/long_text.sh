@@ -1,0 +1,85 @@
+# A whole web page pasted (1,000,000 random Cyrillic and Latin letters, digits, signs and
+# spaces), and then the program at rest uses next to no processor time although the caret
+# blinks at the end of the text.
+# - Into Edit1: the field keeps the text whole, and the check still judges it exactly. Qt
+#   as Debian ships it measures the whole line again on every paint (about a core's worth
+#   of time while idle); only the Qts we build ourselves are mended, so this is run on the
+#   portable and the Windows program.
+# - At the end of the About window's memo, where our own code keeps Qt from shaping the
+#   whole paragraph again at every blink: run on every build.
+# Usage: bash long_text.sh path/to/naborium[.exe] Edit1|memo
+case $1 in
+    *.exe) source "$(dirname "$0")/../windows/wine.sh"; wine_init "$1" ;;
+    *) source "$(dirname "$0")/lib.sh"; x11_init "$1" ;;
+esac
+# The paste and the read-back move megabytes through the X selections.
+x11_timeout=60
+
+target=${2:-Edit1}
+chars=${LONG_TEXT_CHARS:-1000000}
+# A busy machine takes time from the program's work, not from its rest. Measured here with
+# a Qt build running on both cores: the memo's paste left 2 ticks over the 5 s (77 before
+# our code kept the paragraph's shaping), Edit1's 165 ticks in the Debian build.
+idle_limit_ticks=$(($(getconf CLK_TCK) * 40 / 100))
+
+/usr/bin/python3 - "$chars" >"$x11_work/long.txt" <<'EOF' || fail "could not write the long text"
+import random, sys
+letters = ("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?-+=*/()%\"'")
+random.seed(20)
+sys.stdout.write("".join(random.choice(letters) for _ in range(int(sys.argv[1]))))
+EOF
+
+cpu_ticks() {
+    # utime and stime; the name in brackets holds no space for these programs.
+    awk '{ print $14 + $15 }' "/proc/$app_pid/stat"
+}
+
+app_start
+app_wait_window 'Набориум'
+form_origin
+
+note "pasting $chars characters into $target"
+xclip -i -selection clipboard -quiet <"$x11_work/long.txt" >/dev/null 2>&1 &
+clip_pid=$!
+set_layout us
+if [ "$target" = memo ]; then
+    xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||
+        fail "xdotool could not click the menu bar"
+    app_wait_window 'О программе'
+    key ctrl+End
+else
+    click_control Edit1
+fi
+key ctrl+v
+# The keys after the paste are handled once it is done: the read-back holds the whole text
+# (in the memo, its last line, which must be where the text ends).
+focused_text
+kill "$clip_pid" 2>/dev/null
+if [ "$target" = memo ]; then
+    [[ -n "$x11_read" && "$(cat "$x11_work/long.txt")" == *"$x11_read" ]] ||
+        fail "the memo's last line after the paste is '$x11_read', not the end of the text pasted"
+else
+    printf %s "$x11_read" | cmp -s - "$x11_work/long.txt" ||
+        fail "Edit1 holds ${#x11_read} characters after the paste, not the $chars pasted"
+fi
+key ctrl+End
+# The last repaints of the paste and the selection settle first.
+sleep 2
+
+before=$(cpu_ticks)
+sleep 5
+idle=$(($(cpu_ticks) - before))
+note "processor time over 5 idle seconds: $idle ticks (limit $idle_limit_ticks)"
+[ "$idle" -le "$idle_limit_ticks" ] ||
+    fail "the program at rest used $idle ticks of processor time in 5 s with the long text in $target"
+[ "$target" = memo ] && { note "passed"; exit 0; }
+
+note "check"
+click_center Button1
+wait_marks cross
+note "the right answer typed over the long text"
+type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
+click_center Button1
+wait_marks cross Image1=check
+note "passed"
