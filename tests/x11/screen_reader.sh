@@ -10,9 +10,13 @@
 # share a private D-Bus session, HOME and XDG_RUNTIME_DIR, as in accessibility.sh.
 # Speech-dispatcher runs here with an output module of ours that writes every utterance to
 # a file instead of a sound card: one that tries to play sound without a device stops
-# speech-dispatcher, and Orca then hangs. Orca's debug log has every utterance as a
-# "SPEECH OUTPUT" line, but Python writes it in blocks, so the test waits on the module's
-# file (which grows as Orca speaks) and reads the log when Orca has ended.
+# speech-dispatcher, and Orca then hangs. What Orca says is read from its debug log, where
+# every utterance is a "SPEECH OUTPUT" line, logged before it goes to speech-dispatcher
+# (which drops what the next utterance interrupts before its module has run). Orca is
+# started so that it writes the log line by line, not in blocks, and the test follows it.
+# Orca refuses to start beside another Orca of the same user, and its own way round that
+# (--replace) ends every Orca of the user on the machine: with one running, the test is
+# skipped.
 #
 # Orca reads its own keys (the Orca modifier, the keypad's flat review keys) from the key
 # events the program passes on, and tells a double press from two single ones by time:
@@ -42,6 +46,10 @@ done
 sd_generic=/usr/lib/speech-dispatcher-modules/sd_generic
 [ -x "$sd_generic" ] || fail "speech-dispatcher's generic module is not at $sd_generic"
 orca_wait=${ORCA_TIMEOUT:-40} # seconds Orca may take to say one thing, on a busy machine
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIP: Orca is running already for this user" >&2
+    exit 77
+fi
 
 # Orca's and speech-dispatcher's processes end with the test, first Orca, so that it
 # writes out its log.
@@ -59,12 +67,13 @@ x11_more_cleanup() {
     # status is lib.sh's clean-up's, which calls this.
     if [ "${status:-0}" -ne 0 ] && [ -s "$x11_work/orca.log" ]; then
         echo "-- what Orca said (its debug log, $x11_work/orca.log):" >&2
-        speech_lines >&2
+        speech_lines <"$x11_work/orca.log" >&2
     fi
 }
 
-# speech_lines: Orca's utterances from its debug log, one a line, in order. An utterance
-# that holds line breaks goes on over several lines of the log; they are joined by spaces.
+# speech_lines: Orca's utterances in its debug log (on stdin), one a line, in order. An
+# utterance that holds line breaks goes on over several lines of the log; they are joined by
+# spaces. One not yet written out to its end is left out.
 speech_lines() {
     awk '
         function finish(line) {
@@ -75,7 +84,7 @@ speech_lines() {
         /^[0-9:.]* - SPEECH OUTPUT: \047/ {
             line = $0; sub(/^[0-9:.]* - SPEECH OUTPUT: \047/, "", line)
             if (line ~ /\047 ?\[?\{.*\}\]?$/) { text = ""; finish(line) } else { inside = 1; text = line " " }
-        }' "$x11_work/orca.log"
+        }'
 }
 
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
@@ -131,17 +140,31 @@ cat >"$x11_work/orca/user-settings.conf" <<'EOF'
     "keybindings": {}
 }
 EOF
-LANGUAGE=ru orca --replace --disable braille \
-    --user-prefs "$x11_work/orca" --debug-file "$x11_work/orca.log" >"$x11_work/orca.out" 2>&1 &
+# Debian's Orca is a Python program; run here with its log file opened line-buffered.
+orca_log=$x11_work/orca.log
+: >"$orca_log"
+# shellcheck disable=SC2016
+LANGUAGE=ru /usr/bin/python3 -c '
+import builtins, runpy, sys
+log, real_open = sys.argv[1], builtins.open
+def line_buffered(file, mode="r", *args, **kwargs):
+    if file == log and "w" in mode and not args:
+        kwargs["buffering"] = 1
+    return real_open(file, mode, *args, **kwargs)
+builtins.open = line_buffered
+sys.argv = [sys.argv[2]] + sys.argv[3:]
+runpy.run_path(sys.argv[0], run_name="__main__")
+' "$orca_log" "$(command -v orca)" --disable braille \
+    --user-prefs "$x11_work/orca" --debug-file "$orca_log" >"$x11_work/orca.out" 2>&1 &
 orca_pid=$!
 
-# said_since: what Orca has said since the last mark_speech, the module's lines joined (it
-# gets long texts sentence by sentence).
+# said_since: what Orca has said since the last mark_speech, its utterances joined by
+# spaces.
 mark_speech() {
-    said_from=$(stat -c %s "$said")
+    said_from=$(stat -c %s "$orca_log")
 }
 said_since() {
-    tail -c +$((said_from + 1)) "$said" | tr -d '\n'
+    tail -c +$((said_from + 1)) "$orca_log" | speech_lines | tr '\n' ' '
 }
 _said_all() {
     kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$x11_work/orca.out")"
@@ -248,9 +271,7 @@ wait_marks blank
 
 # The About window from the menu bar, its title on request, and closed again.
 press Alt_L 'О программе'
-# Orca names the dialog, then the memo; the first is cut short on the speech module's file by
-# the second, so it is looked for in Orca's log below.
-press Return 'Описание программы'
+press Return 'О программе диалог' 'Описание программы'
 # Orca takes KP_Enter for the same key as Return, and a second press within half a second
 # (its double-click time) for a double press, which asks for the status bar.
 sleep 0.6
@@ -273,8 +294,8 @@ kill "$orca_pid"
 wait "$orca_pid" 2>/dev/null
 orca_pid=""
 
-speech_lines >"$x11_work/speech.txt"
-note "Orca said, in its debug log:"
+speech_lines <"$orca_log" >"$x11_work/speech.txt"
+note "Orca said:"
 sed 's/^/    /' "$x11_work/speech.txt"
 # spoke TEXT: some utterance of Orca's is exactly TEXT, or ends with it.
 spoke() {
