@@ -13,6 +13,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston"
 
 install_missing() {

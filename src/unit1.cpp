@@ -2,10 +2,13 @@
 // folding, no normalisation. The answers of exercises 3, 4 and 5 are never shown.
 #include "unit1.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/colors.h"
 #include "toolkit/design.h"
 #include "toolkit/modal.h"
 #include "unit2.h"
+
+#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 std::int32_t K = 0;
@@ -38,9 +41,16 @@ QString gradeMessage(std::int32_t correct)
     return QStringLiteral("Ты не выполнил задания. Попробуй еще");
 }
 
-// Each mark operation also tells screen readers, in the area's accessible description,
-// what the area now shows. The blank leaves the 3-pixel pen that the check mark and the
-// cross draw with.
+// Each mark operation also tells screen readers what the area now shows: a mark is named
+// by its exercise ("Задание N", as the layout names it) and, after a check, its verdict,
+// so that wherever it is read it says it, and never reads like its field. The blank
+// leaves the 3-pixel pen that the check mark and the cross draw with.
+void sayVerdict(TImage *image, const QString &verdict)
+{
+    const QString exercise = image->accessibleName().section(u':', 0, 0);
+    image->setAccessibleName(verdict.isEmpty() ? exercise : exercise + QStringLiteral(": ") + verdict);
+}
+
 void blank(TImage *image)
 {
     TCanvas &canvas = image->canvas();
@@ -48,7 +58,7 @@ void blank(TImage *image)
     canvas.brush.color = clInfoBk();
     canvas.rectangle(0, 0, 26, 26);
     canvas.pen.width = 3;
-    image->setAccessibleDescription(QString());
+    sayVerdict(image, QString());
 }
 
 void drawCheckMark(TImage *image)
@@ -58,7 +68,7 @@ void drawCheckMark(TImage *image)
     canvas.moveTo(5, 5);
     canvas.lineTo(13, 26);
     canvas.lineTo(26, 0);
-    image->setAccessibleDescription(QStringLiteral("верно"));
+    sayVerdict(image, QStringLiteral("верно"));
 }
 
 void drawCross(TImage *image)
@@ -69,17 +79,35 @@ void drawCross(TImage *image)
     canvas.lineTo(26, 26);
     canvas.moveTo(26, 0);
     canvas.lineTo(0, 26);
-    image->setAccessibleDescription(QStringLiteral("неверно"));
+    sayVerdict(image, QStringLiteral("неверно"));
 }
 
-void judge(const QString &answer, const QString &expected, TImage *mark)
+// Adds a wrong answer's exercise, by its number on screen, to wrong.
+void judge(const QString &answer, const QString &expected, TImage *mark, int exercise,
+           QList<int> &wrong)
 {
     if (answer == expected) {
         drawCheckMark(mark);
         ++K;
     } else {
         drawCross(mark);
+        wrong.append(exercise);
     }
+}
+
+// What a screen reader says after a check: the result line, then the wrong exercises by
+// the numbers the pupil sees.
+QString checkAnnouncement(const QString &message, QList<int> wrong)
+{
+    QString text = message + u'.';
+    if (wrong.isEmpty())
+        return text;
+    std::sort(wrong.begin(), wrong.end());
+    QStringList numbers;
+    for (int exercise : wrong)
+        numbers.append(QString::number(exercise));
+    text += wrong.size() == 1 ? QStringLiteral(" Неверно: задание ") : QStringLiteral(" Неверно: задания ");
+    return text + numbers.join(QStringLiteral(", ")) + u'.';
 }
 
 } // namespace
@@ -88,6 +116,12 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
     setupUi(this);
+    // A field carries the sample it works from, which a screen reader reads with it.
+    Edit1->setAccessibleDescription(Label2->text());
+    Edit2->setAccessibleDescription(Label4->text());
+    Edit3->setAccessibleDescription(Label7->text());
+    Edit4->setAccessibleDescription(Label9->text());
+    Edit5->setAccessibleDescription(Label11->text());
     applyDesign(this);
 }
 
@@ -97,15 +131,17 @@ void TForm1::Button1Click()
     for (TImage *image : {Image1, Image2, Image3, Image4, Image5, Image6, Image7})
         blank(image);
 
-    judge(Edit1->text(), Label2->text(), Image1);
-    judge(Edit2->text(), Label4->text(), Image2);
-    judge(Edit6->text(), Answer3, Image3);
-    judge(Edit3->text(), Answer4, Image4);
-    judge(Edit4->text(), Label9->text(), Image5);
-    judge(Edit5->text(), Label11->text(), Image6);
-    judge(Edit7->text(), Answer5, Image7);
+    QList<int> wrong;
+    judge(Edit1->text(), Label2->text(), Image1, 1, wrong);
+    judge(Edit2->text(), Label4->text(), Image2, 2, wrong);
+    judge(Edit6->text(), Answer3, Image3, 3, wrong);
+    judge(Edit3->text(), Answer4, Image4, 4, wrong);
+    judge(Edit4->text(), Label9->text(), Image5, 6, wrong);
+    judge(Edit5->text(), Label11->text(), Image6, 7, wrong);
+    judge(Edit7->text(), Answer5, Image7, 5, wrong);
 
     Label13->setText(gradeMessage(K));
+    announce(this, checkAnnouncement(Label13->text(), wrong));
 }
 
 void TForm1::Button2Click()
@@ -122,6 +158,7 @@ void TForm1::Button2Click()
     Edit7->setCursorPosition(0);
     // setText, unlike clear(), tells screen readers that the line is empty now.
     Label13->setText(QString());
+    announce(this, QStringLiteral("Задания снова как в начале."));
 }
 
 void TForm1::MenuItem1Click()

@@ -6,6 +6,7 @@
 #include "unit2.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
@@ -71,6 +72,7 @@ private slots:
     void tabLeavesATextBoxWithNeighbours();
     void menuCommandShowsItModally();
     void reopensWithTextAndPlace();
+    void screenReaderReadsADialog();
 
 private:
     bool openFromMenu(const std::function<void()> &whileOpen);
@@ -422,6 +424,32 @@ void TestAbout::reopensWithTextAndPlace()
     QCOMPARE(text, memoLines.join(u'\n') + QStringLiteral("\nМой текст"));
     QCOMPARE(place, movedTo);
     QVERIFY(focused);
+}
+
+// To a screen reader the About window is a dialog named by its title, which holds a named
+// memo; the exercise window stays a window, and the exercise window's fields keep their role.
+void TestAbout::screenReaderReadsADialog()
+{
+    QAccessibleInterface *about = QAccessible::queryAccessibleInterface(Form2);
+    QVERIFY(about);
+    QCOMPARE(about->role(), QAccessible::Dialog);
+    QCOMPARE(about->text(QAccessible::Name), QStringLiteral("О программе"));
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(memo());
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Описание программы"));
+    QCOMPARE(box->parent(), about);
+    QVERIFY(about->indexOfChild(box) >= 0);
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
+
+    bool active = false;
+    QAccessibleInterface *focused = nullptr;
+    QVERIFY(openFromMenu([&] {
+        active = about->state().active;
+        focused = about->focusChild();
+    }));
+    QVERIFY(active);
+    QCOMPARE(focused, box);
 }
 
 QTEST_MAIN(TestAbout)

@@ -1,11 +1,12 @@
 // What a screen reader learns from the exercise window through Qt's accessibility layer:
-// the fields' names and instruction labels, the marks' states as they are drawn, and the
-// result line. Every accessibility event is recorded together with what the control said
-// and showed at that moment.
+// the fields' names, instruction labels and samples, the marks' verdicts as they are
+// drawn, the result line, and what the check and the reset announce. Every accessibility
+// event is recorded together with what the control said and showed at that moment.
 #include "support.h"
 #include "unit1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +21,7 @@ namespace {
 struct Recorded {
     QPointer<QObject> object;
     QAccessible::Event type;
+    QAccessible::Role role;
     QString name;
     QString description;
     char picture; // markOf() of a mark area at the moment of the event, else 0
@@ -33,7 +35,7 @@ void record(QAccessibleEvent *event)
     if (!iface)
         return;
     auto *image = qobject_cast<TImage *>(event->object());
-    events.append({event->object(), event->type(), iface->text(QAccessible::Name),
+    events.append({event->object(), event->type(), iface->role(), iface->text(QAccessible::Name),
                    iface->text(QAccessible::Description), image ? markOf(image) : '\0'});
 }
 
@@ -50,13 +52,32 @@ QString exerciseName(int exercise)
     return QStringLiteral("Задание %1").arg(exercise);
 }
 
-QString said(char mark)
+// A mark's name: its exercise, and the verdict that the picture shows.
+QString markName(int exercise, char mark)
 {
-    return mark == 'v' ? QStringLiteral("верно") : mark == 'x' ? QStringLiteral("неверно") : QString();
+    const QString name = exerciseName(exercise);
+    return mark == 'v' ? name + QStringLiteral(": верно")
+        : mark == 'x'  ? name + QStringLiteral(": неверно")
+                       : name;
 }
 
 const char *const instructionLabels[] = {"Label1", "Label3", "Label5", "Label6",
                                          "Label12", "Label8", "Label10"};
+// The label whose text a field works from, in on-screen order; exercises 3 and 5 work on
+// the field's own prefilled text.
+const char *const sampleLabels[] = {"Label2", "Label4", nullptr, "Label7",
+                                    nullptr, "Label9", "Label11"};
+
+// Every interface below root, depth first.
+void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *child = root->child(i)) {
+            found.append(child);
+            collect(child, found);
+        }
+    }
+}
 
 } // namespace
 
@@ -71,6 +92,8 @@ private slots:
 
     void fields_data();
     void fields();
+    void fieldsCarryTheirSamples_data();
+    void fieldsCarryTheirSamples();
     void buddiesChangeNothingVisible_data();
     void buddiesChangeNothingVisible();
     void marksSayNothingAtStart();
@@ -79,6 +102,11 @@ private slots:
     void markEventsComeWithTheirPicture();
     void resetClearsMarks();
     void resultLineReachesScreenReader();
+    void checkIsAnnounced_data();
+    void checkIsAnnounced();
+    void resetIsAnnounced();
+    void announcementIsNoControl();
+    void nothingAnnouncedWithoutScreenReader();
 
 private:
     // Types the right answer into the fields of the exercises given by number ("146").
@@ -86,6 +114,8 @@ private:
     void click(const char *button) { QTest::mouseClick(control<QPushButton>(m_form, button), Qt::LeftButton); }
     TImage *mark(int exercise) { return control<TImage>(m_form, exerciseMarks[exercise - 1]); }
     QList<Recorded> eventsOf(QObject *object, QAccessible::Event type) const;
+    // The notifications shown since the events were last cleared.
+    QList<Recorded> announcements() const;
 
     TForm1 *m_form = nullptr;
 };
@@ -124,6 +154,15 @@ QList<Recorded> TestAccessibility::eventsOf(QObject *object, QAccessible::Event 
     QList<Recorded> found;
     for (const Recorded &event : events)
         if (event.object == object && event.type == type)
+            found.append(event);
+    return found;
+}
+
+QList<Recorded> TestAccessibility::announcements() const
+{
+    QList<Recorded> found;
+    for (const Recorded &event : events)
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification)
             found.append(event);
     return found;
 }
@@ -210,13 +249,16 @@ void TestAccessibility::marksAfterCheck()
     QCOMPARE(marksOf(m_form), marks);
     for (int exercise = 1; exercise <= 7; ++exercise) {
         QAccessibleInterface *iface = accessible(mark(exercise));
-        QCOMPARE(iface->text(QAccessible::Name), exerciseName(exercise));
-        QCOMPARE(iface->text(QAccessible::Description), said(marks.at(exercise - 1).toLatin1()));
+        QCOMPARE(iface->text(QAccessible::Name), markName(exercise, marks.at(exercise - 1).toLatin1()));
+        QCOMPARE(iface->text(QAccessible::Description), QString());
+        // The field never reads like its mark.
+        QVERIFY(accessible(control<QLineEdit>(m_form, exerciseFields[exercise - 1]))->text(QAccessible::Name)
+                != iface->text(QAccessible::Name));
     }
 }
 
-// Each change of the description is announced, and at that moment the picture already
-// shows what the description says: blank first, then the mark.
+// Each change of the name is announced, and at that moment the picture already shows what
+// the name says: blank first, then the mark.
 void TestAccessibility::markEventsComeWithTheirPicture()
 {
     answerRight("146");
@@ -225,12 +267,12 @@ void TestAccessibility::markEventsComeWithTheirPicture()
     const QString marks = QStringLiteral("vxxvxvx");
     QCOMPARE(marksOf(m_form), marks);
     for (int exercise = 1; exercise <= 7; ++exercise) {
-        const QList<Recorded> changes = eventsOf(mark(exercise), QAccessible::DescriptionChanged);
+        const QList<Recorded> changes = eventsOf(mark(exercise), QAccessible::NameChanged);
         QCOMPARE(changes.size(), 4);
         for (int i = 0; i < changes.size(); ++i) {
             const char expected = i % 2 == 0 ? '-' : marks.at(exercise - 1).toLatin1();
             QCOMPARE(changes.at(i).picture, expected);
-            QCOMPARE(changes.at(i).description, said(expected));
+            QCOMPARE(changes.at(i).name, markName(exercise, expected));
         }
     }
 }
@@ -243,10 +285,11 @@ void TestAccessibility::resetClearsMarks()
     click("Button2");
     QCOMPARE(marksOf(m_form), QStringLiteral("-------"));
     for (int exercise = 1; exercise <= 7; ++exercise) {
-        QCOMPARE(accessible(mark(exercise))->text(QAccessible::Description), QString());
-        const QList<Recorded> changes = eventsOf(mark(exercise), QAccessible::DescriptionChanged);
+        QCOMPARE(accessible(mark(exercise))->text(QAccessible::Name), exerciseName(exercise));
+        const QList<Recorded> changes = eventsOf(mark(exercise), QAccessible::NameChanged);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.first().picture, '-');
+        QCOMPARE(changes.first().name, exerciseName(exercise));
     }
 }
 
@@ -268,6 +311,133 @@ void TestAccessibility::resultLineReachesScreenReader()
     changes = eventsOf(result, QAccessible::NameChanged);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().name, QString());
+}
+
+void TestAccessibility::fieldsCarryTheirSamples_data()
+{
+    QTest::addColumn<int>("exercise");
+    for (int exercise = 1; exercise <= 7; ++exercise)
+        QTest::newRow(exerciseFields[exercise - 1]) << exercise;
+}
+
+// The sample a field works from is its description, from the start and after a check and a
+// reset; the fields of exercises 3 and 5 hold their text to work on themselves.
+void TestAccessibility::fieldsCarryTheirSamples()
+{
+    QFETCH(int, exercise);
+    auto *field = control<QLineEdit>(m_form, exerciseFields[exercise - 1]);
+    const char *sample = sampleLabels[exercise - 1];
+    const QString expected = sample ? control<QLabel>(m_form, sample)->text() : QString();
+    QVERIFY(!sample || !expected.isEmpty());
+    QAccessibleInterface *iface = accessible(field);
+    QCOMPARE(iface->text(QAccessible::Description), expected);
+    if (!sample)
+        QVERIFY(!iface->textInterface()->text(0, iface->textInterface()->characterCount()).isEmpty());
+    click("Button1");
+    QCOMPARE(iface->text(QAccessible::Description), expected);
+    click("Button2");
+    QCOMPARE(iface->text(QAccessible::Description), expected);
+}
+
+void TestAccessibility::checkIsAnnounced_data()
+{
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none") << QByteArray()
+        << QStringLiteral("Ты не выполнил задания. Попробуй еще. Неверно: задания 1, 2, 3, 4, 5, 6, 7.");
+    // Exercise 5 is judged last (Edit7, Image7) and still comes in its place.
+    QTest::newRow("1246") << QByteArray("1246")
+        << QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще. "
+                          "Неверно: задания 3, 5, 7.");
+    QTest::newRow("all but 5") << QByteArray("123467")
+        << QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 5.");
+    QTest::newRow("all but 3") << QByteArray("124567")
+        << QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 3.");
+    QTest::newRow("all") << QByteArray("1234567")
+        << QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5.");
+}
+
+// One announcement per check, after every mark and the result line have changed, so that
+// a screen reader that reads them on hearing it finds them done.
+void TestAccessibility::checkIsAnnounced()
+{
+    QFETCH(QByteArray, right);
+    QFETCH(QString, said);
+    answerRight(right.constData());
+    const int windows = QApplication::topLevelWidgets().size();
+    const int widgets = m_form->findChildren<QWidget *>().size();
+    events.clear();
+    click("Button1");
+    const QList<Recorded> said1 = announcements();
+    QCOMPARE(said1.size(), 1);
+    QCOMPARE(said1.first().name, said);
+    QVERIFY(said.startsWith(control<QLabel>(m_form, "Label13")->text() + u'.'));
+    QCOMPARE(events.last().type, QAccessible::ObjectShow);
+    QCOMPARE(events.last().role, QAccessible::Notification);
+    // Nothing is shown for it: no window, no control.
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QCOMPARE(m_form->findChildren<QWidget *>().size(), widgets);
+
+    // A second check, with Space on the button the click focused, says it all again, from
+    // the same object, and leaves the focus where it was.
+    auto *button = control<QPushButton>(m_form, "Button1");
+    QCOMPARE(QApplication::focusWidget(), button);
+    events.clear();
+    QTest::keyClick(button, Qt::Key_Space);
+    const QList<Recorded> said2 = announcements();
+    QCOMPARE(said2.size(), 1);
+    QCOMPARE(said2.first().name, said);
+    QCOMPARE(said2.first().object, said1.first().object);
+    QCOMPARE(QApplication::focusWidget(), button);
+}
+
+void TestAccessibility::resetIsAnnounced()
+{
+    answerRight("25");
+    click("Button1");
+    events.clear();
+    click("Button2");
+    const QList<Recorded> said = announcements();
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().name, QStringLiteral("Задания снова как в начале."));
+    QCOMPARE(events.last().type, QAccessible::ObjectShow);
+    QCOMPARE(accessible(said.first().object)->text(QAccessible::Name), said.first().name);
+}
+
+// The announcement belongs to the window but is none of its controls: reviewing the
+// window never comes across it, and it has no place on screen.
+void TestAccessibility::announcementIsNoControl()
+{
+    click("Button1");
+    const QList<Recorded> said = announcements();
+    QCOMPARE(said.size(), 1);
+    QAccessibleInterface *announcement = accessible(said.first().object);
+    QCOMPARE(announcement->parent(), accessible(m_form));
+    QCOMPARE(announcement->childCount(), 0);
+    QVERIFY(announcement->rect().isEmpty());
+    QList<QAccessibleInterface *> all;
+    collect(accessible(m_form), all);
+    QVERIFY(all.size() > 30);
+    for (QAccessibleInterface *iface : all)
+        QVERIFY2(iface->role() != QAccessible::Notification, qPrintable(iface->text(QAccessible::Name)));
+    QVERIFY(!all.contains(announcement));
+    QVERIFY(!qobject_cast<QWidget *>(said.first().object));
+}
+
+// Without a screen reader no announcement is made, and nothing is made for one.
+void TestAccessibility::nothingAnnouncedWithoutScreenReader()
+{
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    const int objects = m_form->findChildren<QObject *>().size();
+    platform->setActive(false);
+    click("Button1");
+    click("Button2");
+    platform->setActive(true);
+    QCOMPARE(m_form->findChildren<QObject *>().size(), objects);
+    QVERIFY(announcements().isEmpty());
+    click("Button1");
+    QCOMPARE(announcements().size(), 1);
+    QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,6 +1,7 @@
 // Applies the layout settings listed in design.h to a freshly built window.
 #include "toolkit/design.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/colors.h"
 #include "toolkit/placement.h"
 
@@ -189,6 +190,8 @@ void applyDesign(QWidget *form)
     }
 
     applyBorderStyle(form);
+    if (form->property("accessibleRole").toString() == QLatin1String("dialog"))
+        readAsDialog(form);
     const QVariant screenPos = form->property("screenPos");
     if (screenPos.isValid())
         placeAtDesignedCorner(form, screenPos.toPoint());

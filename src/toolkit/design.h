@@ -11,7 +11,9 @@
 //   lineAlignment (string)  "center": a multi-line text box centres every line;
 //   textMargin    (int)     a multi-line text box's space between its border and its text;
 //   picture       (string)  a label's picture, a resource path, decoded when the label is
-//                           first shown.
+//                           first shown;
+//   accessibleRole (string) "dialog": screen readers take the window for a dialog
+//                           (accessibility.h).
 // What waits for the first show does so that a window made at start and kept hidden costs
 // no decoding (nor the decoder's library) and no text measuring until it opens.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,

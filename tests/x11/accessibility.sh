@@ -1,7 +1,9 @@
 # The real program read by a real AT-SPI client (atspi_client.py), as a screen reader reads
-# it: the seven answer fields' names and instruction labels; after "Проверить", clicked with
-# the mouse over three right answers typed with the keyboard, the seven marks' states and
-# the result line, each announced by its change event; after "Сброс" all of them empty again.
+# it: the seven answer fields' names, instruction labels and samples; after "Проверить",
+# clicked with the mouse over three right answers typed with the keyboard, the seven marks'
+# verdicts and the result line, each told by its change event, and the check's announcement
+# with the wrong exercises; after "Сброс" all of them empty again, and the reset announced;
+# then the About window, a dialog with its memo named.
 # The program, the accessibility bus and the client share a private D-Bus session that
 # lives as long as this script. The session says that a screen reader runs, as a desktop
 # does when one is switched on.
@@ -46,7 +48,8 @@ type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
 
 coproc client {
     "$python" "$(dirname "$0")/atspi_client.py" "$app_pid" xvxvxvx \
-        'Ты выполнил только половину заданий. Оценка - 3. Попробуй еще' 2>&1
+        'Ты выполнил только половину заданий. Оценка - 3. Попробуй еще' \
+        'Ты выполнил только половину заданий. Оценка - 3. Попробуй еще. Неверно: задания 1, 3, 5, 7.' 2>&1
 }
 # Bash forgets client_PID once the client has ended.
 client_pid=$client_PID
@@ -67,6 +70,11 @@ click_center Button1
 echo clicked >&"${client[1]}"
 client_says "ready reset"
 click_center Button2
+echo clicked >&"${client[1]}"
+client_says "ready about"
+# The menu bar's only item, at its left end above the layout.
+xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||
+    fail "xdotool could not click the menu bar"
 echo clicked >&"${client[1]}"
 client_says "done"
 wait "$client_pid" || fail "the AT-SPI client failed"

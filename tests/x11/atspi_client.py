@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 """An AT-SPI client that reads the running program as a screen reader does.
 
-Usage: atspi_client.py PID MARKS MESSAGE
-  PID      the program's process id
-  MARKS    the marks expected after the check, in on-screen exercise order:
-           v (check mark, "верно") or x (cross, "неверно"), e.g. xvxvxvx
-  MESSAGE  the result line expected after the check
+Usage: atspi_client.py PID MARKS MESSAGE ANNOUNCEMENT
+  PID           the program's process id
+  MARKS         the marks expected after the check, in on-screen exercise order:
+                v (check mark, "верно") or x (cross, "неверно"), e.g. xvxvxvx
+  MESSAGE       the result line expected after the check
+  ANNOUNCEMENT  what the check is expected to announce
 
 It talks with the test script over stdin and stdout, one line each way per step:
-  it checks the seven answer fields' names and labels, prints "ready check" and waits for
-  a line (the script clicks "Проверить" meanwhile); it then waits for the marks'
-  descriptions and the result line to change, with their change events, prints
-  "ready reset" and waits again (the script clicks "Сброс"); then it waits for the marks
-  and the result line to be empty again and prints "done". Any mismatch ends it with a
+  it checks the seven answer fields' names, labels and samples, prints "ready check" and
+  waits for a line (the script clicks "Проверить" meanwhile); it then waits for the marks'
+  names and the result line to change, with their change events, and for the check's
+  announcement, prints "ready reset" and waits again (the script clicks "Сброс"); then it
+  waits for the marks and the result line to be empty again and for the reset's
+  announcement, prints "ready about" and waits (the script opens the About window); it
+  checks the About window and its memo and prints "done". Any mismatch ends it with a
   message on stderr and exit status 1.
 """
 
@@ -24,7 +27,20 @@ from gi.repository import GLib
 import pyatspi
 
 TIMEOUT = 20  # seconds for any one wait
-SAID = {"v": "верно", "x": "неверно", "-": ""}
+SAID = {"v": ": верно", "x": ": неверно", "-": ""}
+# What each field works from, in on-screen exercise order: its description. The fields of
+# exercises 3 and 5 hold the text to work on themselves.
+SAMPLES = {
+    1: "Без труда не выловишь и рыбку из пруда.",
+    2: "No bees, no honey; no work, no money.",
+    3: "",
+    4: "К двадцати семи прибавить восемьдесят три, вычесть пять, умноженное на четыре, "
+       "получится...",
+    5: "",
+    6: "(12,5+45,5)*45/10*25%=65,25",
+    7: "A sound mind in a sound body. (В здоровом теле - здоровый дух)",
+}
+RESET_ANNOUNCEMENT = "Задания снова как в начале."
 
 
 def fail(message):
@@ -81,10 +97,12 @@ def find_window(pid):
 
 
 def exercise_number(name):
+    """N of "Задание N", also with a verdict after a colon."""
     prefix = "Задание "
-    if not name.startswith(prefix) or not name[len(prefix):].isdigit():
+    number = name.split(":")[0][len(prefix):]
+    if not name.startswith(prefix) or not number.isdigit():
         return None
-    return int(name[len(prefix):])
+    return int(number)
 
 
 def by_exercise(window, role, what):
@@ -104,26 +122,33 @@ def by_exercise(window, role, what):
 
 
 def main():
-    if len(sys.argv) != 4:
-        fail("usage: atspi_client.py PID MARKS MESSAGE")
-    pid, expected_marks, message = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    if len(sys.argv) != 5:
+        fail("usage: atspi_client.py PID MARKS MESSAGE ANNOUNCEMENT")
+    pid, expected_marks, message, announcement = \
+        int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     if len(expected_marks) != 7 or set(expected_marks) - {"v", "x"}:
         fail(f"MARKS must be seven of v and x, not {expected_marks!r}")
 
     # Listening first, so that the program knows, by the time of the check, that someone
     # wants these events.
     changes = []
+    # What the program announced: the name of each notification as it showed.
+    announced = []
 
     def on_event(event):
         try:
             changes.append((event.type, event.source, event.source.name, event.source.description))
+            if event.type.startswith("object:state-changed:showing") and event.detail1 \
+                    and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                announced.append(event.source.name)
         except Exception as error:  # a source gone meanwhile is a failure of its own
             changes.append((event.type, event.source, None, repr(error)))
 
     pyatspi.Registry.registerEventListener(
         on_event,
         "object:property-change:accessible-name",
-        "object:property-change:accessible-description")
+        "object:property-change:accessible-description",
+        "object:state-changed:showing")
 
     window = None
     deadline = time.monotonic() + TIMEOUT
@@ -142,11 +167,15 @@ def main():
         if len(labels) != 1 or not labels[0].name.startswith(f"{number}. "):
             fail(f"field 'Задание {number}' is labelled by {[label.name for label in labels]}, "
                  f"not by the instruction of exercise {number}")
+        if field.description != SAMPLES[number]:
+            fail(f"field 'Задание {number}' is described as {field.description!r}, "
+                 f"not by its sample {SAMPLES[number]!r}")
 
     marks = by_exercise(window, pyatspi.ROLE_IMAGE, "image")
     for number, mark in marks.items():
-        if mark.description:
-            fail(f"mark of exercise {number} says {mark.description!r} before any check")
+        if mark.name != f"Задание {number}" or mark.description:
+            fail(f"mark of exercise {number} says {mark.name!r}, {mark.description!r} "
+                 "before any check")
 
     # What a screen reader says of a control's kind, the program tells it, in Russian.
     for obj in [fields[1], marks[1]]:
@@ -161,35 +190,74 @@ def main():
         fail(f"{len(empty_labels)} empty labels at start; the result line should be the one")
     result_line = empty_labels[0]
 
-    def expect(states, line):
-        """None when the marks and the result line say states and line, and each of them
-        announced its last change with an event carrying that value; else what is wrong."""
+    def expect(states, line, said):
+        """None when the marks and the result line say states and line, each of them told
+        its last change with an event carrying that value, and the program announced said
+        once; else what is wrong."""
         for number, mark in marks.items():
-            want = SAID[states[number - 1]]
-            if mark.description != want:
-                return f"mark {number} says {mark.description!r}, not {want!r}"
-            announced = [c for c in changes
-                         if c[0] == "object:property-change:accessible-description" and c[1] == mark]
-            if not announced or announced[-1][3] != want:
-                return f"mark {number} announced {[c[3] for c in announced]}, not ending in {want!r}"
+            want = f"Задание {number}" + SAID[states[number - 1]]
+            if mark.name != want or mark.description:
+                return f"mark {number} says {mark.name!r}, {mark.description!r}, not {want!r}"
+            told = [c for c in changes
+                    if c[0] == "object:property-change:accessible-name" and c[1] == mark]
+            if not told or told[-1][2] != want:
+                return f"mark {number} told {[c[2] for c in told]}, not ending in {want!r}"
         if result_line.name != line:
             return f"the result line reads {result_line.name!r}, not {line!r}"
-        announced = [c for c in changes
-                     if c[0] == "object:property-change:accessible-name" and c[1] == result_line]
-        if not announced or announced[-1][2] != line:
-            return f"the result line announced {[c[2] for c in announced]}, not ending in {line!r}"
+        told = [c for c in changes
+                if c[0] == "object:property-change:accessible-name" and c[1] == result_line]
+        if not told or told[-1][2] != line:
+            return f"the result line told {[c[2] for c in told]}, not ending in {line!r}"
+        if announced != [said]:
+            return f"the program announced {announced}, not [{said!r}]"
         return None
+
+    # Nothing in the window is a notification: reviewing it never comes across one.
+    notifications = [obj for obj in descendants(window) if obj.getRole() == pyatspi.ROLE_NOTIFICATION]
+    if notifications:
+        fail(f"the window holds notifications {[obj.name for obj in notifications]}")
 
     print("fields and marks named", flush=True)
     del changes[:]
+    del announced[:]
     step("check")
-    wait_until("the marks after the check", lambda: expect(expected_marks, message))
-    print("marks after the check: " + ", ".join(
-        f"{n} {marks[n].description}" for n in sorted(marks)), flush=True)
+    wait_until("the marks after the check", lambda: expect(expected_marks, message, announcement))
+    print("marks after the check: " + ", ".join(marks[n].name for n in sorted(marks)), flush=True)
+    print("announced: " + announced[0], flush=True)
 
     del changes[:]
+    del announced[:]
     step("reset")
-    wait_until("the marks after the reset", lambda: expect("-------", ""))
+    wait_until("the marks after the reset", lambda: expect("-------", "", RESET_ANNOUNCEMENT))
+    print("announced: " + announced[0], flush=True)
+
+    step("about")
+
+    def about_window():
+        app = window.getApplication()
+        dialogs = [w for w in app if w is not None and w.name == "О программе"]
+        if len(dialogs) != 1:
+            return None
+        return dialogs[0]
+
+    about = None
+
+    def about_problem():
+        nonlocal about
+        about = about_window()
+        if about is None:
+            return "no window 'О программе' in the program's tree"
+        if about.getRole() != pyatspi.ROLE_DIALOG:
+            return f"the About window is a {about.getRoleName()!r}, not a dialog"
+        return None
+    wait_until("the About window", about_problem)
+    memos = [obj for obj in descendants(about) if obj.getRole() == pyatspi.ROLE_TEXT]
+    if [memo.name for memo in memos] != ["Описание программы"]:
+        fail(f"the About window's text boxes are named {[memo.name for memo in memos]}, "
+             "not ['Описание программы']")
+    if not memos[0].getState().contains(pyatspi.STATE_FOCUSED):
+        fail("the memo has not the focus")
+    print(f"About window: {about.getRoleName()} {about.name!r}, memo {memos[0].name!r}", flush=True)
     print("done", flush=True)
 
 
