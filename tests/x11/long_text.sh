@@ -63,7 +63,8 @@ else
     printf %s "$x11_read" | cmp -s - "$x11_work/long.txt" ||
         fail "Edit1 holds ${#x11_read} characters after the paste, not the $chars pasted"
 fi
-key ctrl+End
+# The caret to the end and nothing selected (Ctrl+End keeps a line edit's selection).
+if [ "$target" = memo ]; then key ctrl+End; else key End; fi
 # The last repaints of the paste and the selection settle first.
 sleep 2
 
