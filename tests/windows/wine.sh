@@ -60,7 +60,7 @@ focused_text() {
     local attempt
     for attempt in 1 2 3; do
         key ctrl+c
-        poll 3 _clipboard_changed && break
+        poll "${wine_copy_wait:-3}" _clipboard_changed && break
         [ "$attempt" -lt 3 ] || fail "End, Shift+Home, Ctrl+C copied nothing: the field is empty or no field has the focus"
         note "Ctrl+C copied nothing yet; again"
     done
