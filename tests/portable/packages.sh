@@ -1,6 +1,6 @@
 # The portable program's two packages, as cpack made them in the build folder: the same
 # files as the Debian package plus the licence of the faces the program carries; formats
-# that Debian 10's dpkg and older rpm read (xz, no zstd) and no scriptlets; the .deb
+# that Debian 10's dpkg and older rpm read (gzip and xz, no zstd) and no scriptlets; the .deb
 # depends on no Qt and no font, the .rpm requires only glibc and the X11 desktop's
 # libraries; lintian and rpmlint find nothing but what is explained below.
 # Usage: bash packages.sh BUILD_DIR VERSION
@@ -31,14 +31,15 @@ rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
     awk '$1 !~ /^d/ {print $2}' | sed 's|^/usr/||' | sort >"$dir/rpm-files"
 diff -u "$expected_files" "$dir/deb-files" || fail "the .deb's files differ from the Debian package's and the font licence"
 diff -u "$expected_files" "$dir/rpm-files" || fail "the .rpm's files differ from the Debian package's and the font licence"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$font_licence" | grep -q 'SIL Open Font License, Version 1.1' ||
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$font_licence" | grep -q '^SIL OPEN FONT LICENSE Version 1.1' ||
     fail "the .deb's $font_licence is not the SIL Open Font License"
 
 echo "-- the formats"
 members=$(ar t "$deb" | tr '\n' ' ')
 echo ".deb members: $members"
-[ "$members" = "debian-binary control.tar.xz data.tar.xz " ] ||
-    fail "the .deb's members are not debian-binary, control.tar.xz, data.tar.xz: $members"
+# CPack packs the control files with gzip whatever it packs the data with.
+[ "$members" = "debian-binary control.tar.gz data.tar.xz " ] ||
+    fail "the .deb's members are not debian-binary, control.tar.gz, data.tar.xz: $members"
 payload=$(rpm -qp --qf '%{PAYLOADCOMPRESSOR}' "$rpm" 2>/dev/null)
 echo ".rpm payload: $payload"
 [ "$payload" = xz ] || fail "the .rpm's payload is compressed with '$payload', not xz"
@@ -86,8 +87,9 @@ echo "-- rpmlint"
 # Findings that stay, each for its reason:
 #  no-signature: a distribution, or the lab, signs the packages it installs with its key;
 #  no-manual-page-for-binary: as for lintian;
-#  invalid-license: Debian's rpmlint has no list of valid licences, so it takes none; MIT
-#   is the licence's SPDX name.
+#  invalid-license (for MIT and for OFL-1.1): Debian's rpmlint has no list of valid
+#   licences, so it takes none; both are the licences' SPDX names, of the program and of
+#   the faces it carries.
 rpmlint "$rpm" >"$dir/rpmlint.txt" 2>&1
 cat "$dir/rpmlint.txt"
 kept='no-signature|no-manual-page-for-binary|invalid-license'
