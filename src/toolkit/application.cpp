@@ -1,10 +1,9 @@
 // Start-up, event loop and the standard failure report.
 #include "toolkit/application.h"
 
+#include "toolkit/fonts.h"
 #include "toolkit/style.h"
 
-#include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -34,26 +33,6 @@ int &choosePlatform(int &argc, char **argv)
     Q_UNUSED(argv);
 #endif
     return argc;
-}
-
-// The faces an executable may carry (the portable program does): Liberation Sans, which has
-// Arial's metrics, registered from where they lie in the executable, nothing written to
-// disk. Arial then comes as Liberation Sans also where fontconfig has no alias for it. A
-// machine's own Arial still wins: Qt tries a family's substitutes only when the family
-// itself is missing.
-void addCarriedFaces()
-{
-    bool added = false;
-    for (const char *face : {"Regular", "Bold"}) {
-        const QResource file(QStringLiteral(":/fonts/LiberationSans-%1.ttf").arg(QLatin1String(face)));
-        if (!file.isValid() || file.compressionAlgorithm() != QResource::NoCompression)
-            continue;
-        const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
-                                                        qsizetype(file.size()));
-        added = QFontDatabase::addApplicationFontFromData(data) >= 0 || added;
-    }
-    if (added)
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }
 
 } // namespace
@@ -89,7 +68,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    addCarriedFaces();
+    useCarriedFaces();
 
     // The window icon comes as ready pixels, stored uncompressed in the executable and
     // used where they lie: nothing is decoded before the window first shows. The bytes are

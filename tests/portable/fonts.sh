@@ -2,25 +2,28 @@
 # the X server with a font configuration of the test's own (FONTCONFIG_FILE), which has
 # none of the system's aliases, so none for Arial either. With no font at all, and with
 # only DejaVu Sans, the labels come in the Liberation Sans the program carries, as wide as
-# designed and pixel for pixel alike; a machine's own Arial (here DejaVu Sans under that
-# name, which is wider, so that it shows) is used rather than the faces carried.
+# designed and pixel for pixel alike; with a Liberation Sans of the machine's own (this
+# machine's fonts-liberation) as wide as designed too; a machine's own Arial (here DejaVu
+# Sans under that name, which is wider, so that it shows) is used rather than the others.
 # Usage: bash fonts.sh path/to/naborium
 source "$(dirname "$0")/../x11/lib.sh"
 x11_init "$1"
 set_layout us
 
 dejavu=/usr/share/fonts/truetype/dejavu
-for face in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
-    [ -f "$dejavu/$face" ] || fail "no $dejavu/$face (fonts-dejavu-core, scripts/portable.sh lists it)"
+liberation=/usr/share/fonts/truetype/liberation
+for face in $dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf \
+    $liberation/LiberationSans-Regular.ttf $liberation/LiberationSans-Bold.ttf; do
+    [ -f "$face" ] || fail "no $face (fonts-dejavu-core and fonts-liberation, scripts/setup.sh and portable.sh list them)"
 done
 
 # situation NAME FACES ARIAL: a font configuration whose only directory holds FACES (files
-# of $dejavu); with ARIAL "arial", fontconfig names DejaVu Sans Arial as it reads it.
+# of this machine's); with ARIAL "arial", fontconfig names DejaVu Sans Arial as it reads it.
 situation() {
     local dir=$x11_work/$1 face rename=""
     mkdir -p "$dir/fonts"
     for face in $2; do
-        cp "$dejavu/$face" "$dir/fonts/"
+        cp "$face" "$dir/fonts/"
     done
     [ "$3" = arial ] && rename='<match target="scan"><test name="family"><string>DejaVu Sans</string></test>
     <edit name="family" mode="assign" binding="same"><string>Arial</string></edit></match>'
@@ -63,14 +66,20 @@ labels_as_designed "$x11_work/none.ppm" >"$x11_work/labels.txt" ||
     fail "with no font: $(cat "$x11_work/labels.txt")"
 
 note "DejaVu Sans only, and no alias for Arial"
-run_in "$(situation other "DejaVuSans.ttf DejaVuSans-Bold.ttf" "")" "$x11_work/other.ppm"
+run_in "$(situation other "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" "")" "$x11_work/other.ppm"
 labels_as_designed "$x11_work/other.ppm" >"$x11_work/labels.txt" ||
     fail "with DejaVu Sans and no alias: $(cat "$x11_work/labels.txt")"
 [ "$(labels_hash "$x11_work/other.ppm")" = "$(labels_hash "$x11_work/none.ppm")" ] ||
     fail "the labels look different with DejaVu Sans installed than with no font"
 
+note "DejaVu Sans and a Liberation Sans of the machine's own, and no alias for Arial"
+run_in "$(situation liberation "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf
+    $liberation/LiberationSans-Regular.ttf $liberation/LiberationSans-Bold.ttf" "")" "$x11_work/liberation.ppm"
+labels_as_designed "$x11_work/liberation.ppm" >"$x11_work/labels.txt" ||
+    fail "with DejaVu Sans, Liberation Sans and no alias: $(cat "$x11_work/labels.txt")"
+
 note "a machine's own Arial"
-run_in "$(situation arial "DejaVuSans.ttf DejaVuSans-Bold.ttf" arial)" "$x11_work/arial.ppm"
+run_in "$(situation arial "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" arial)" "$x11_work/arial.ppm"
 labels_as_designed "$x11_work/arial.ppm" >"$x11_work/labels.txt"
 # "LabelN: ink from LEFT to RIGHT, designed 0 to WIDTH (…)"
 wider=$(awk '$6 + 0 > $10 + 0 { n++ } END { print n + 0 }' "$x11_work/labels.txt")
