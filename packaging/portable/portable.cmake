@@ -18,10 +18,11 @@ set(CPACK_GENERATOR DEB RPM)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
 
-# The libraries its NEEDED entries name, by the packages and versions Debian 10 has.
-# libdbus-1 is loaded when a screen reader is on.
+# The libraries its NEEDED entries name, by the packages and versions Debian 10 has
+# (fontconfig from the version that parses a configuration from memory, for the alias of
+# Arial). libdbus-1 is loaded when a screen reader is on.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.28), libfontconfig1 (>= 2.12), libfreetype6 (>= 2.8), libx11-6, libx11-xcb1,"
+    "libc6 (>= 2.28), libfontconfig1 (>= 2.12.6), libfreetype6 (>= 2.8), libx11-6, libx11-xcb1,"
     " libxcb1 (>= 1.12), libxcb-icccm4 (>= 0.4.1), libxcb-image0 (>= 0.4.0),"
     " libxcb-keysyms1 (>= 0.4.0), libxcb-randr0 (>= 1.12), libxcb-render-util0 (>= 0.3.9),"
     " libxcb-render0, libxcb-shape0, libxcb-shm0, libxcb-sync1, libxcb-xfixes0,"
