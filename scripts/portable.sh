@@ -11,7 +11,7 @@ portable_build=${NABORIUM_PORTABLE_BUILD_DIR:-$root/build-portable}
 # besides the tools of the Linux tests.
 portable_packages="cmake ninja-build binutils debootstrap qt6-base-dev qt6-base-dev-tools dpkg-dev
     patch rpm qt6-l10n-tools qt6-translations-l10n xsltproc"
-portable_test_packages="lintian rpmlint file"
+portable_test_packages="lintian rpmlint file fonts-dejavu-core"
 
 portable_suite=bullseye
 # The libraries the program and its Qt are built against, with their headers, and the
@@ -21,6 +21,13 @@ portable_root_packages="g++-10 libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev
     libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev libxcb-xkb-dev
     libxcb-xinput-dev libx11-dev libx11-xcb-dev libxkbcommon-dev libxkbcommon-x11-dev
     libfontconfig1-dev libfreetype6-dev libatspi2.0-dev"
+
+# The libraries every X11 desktop has, which the portable program takes from the system:
+# the root of its test without a font or a package source has them and nothing more.
+portable_desktop_packages="libx11-6 libx11-xcb1 libxcb1 libxcb-icccm4 libxcb-image0
+    libxcb-keysyms1 libxcb-randr0 libxcb-render-util0 libxcb-render0 libxcb-shape0
+    libxcb-shm0 libxcb-sync1 libxcb-xfixes0 libxcb-xkb1 libxkbcommon0 libxkbcommon-x11-0
+    libfontconfig1 libfreetype6"
 
 # The Linux platform: X11 through xcb with the libraries every X11 desktop has, linked;
 # the screen-reader bridge's D-Bus, loaded when it starts; nothing of OpenGL, input
@@ -103,6 +110,44 @@ portable_roots() {
     fi
     exec 8>&-
     export NABORIUM_SYSROOT=$sysroot
+}
+
+# Sets desktop_root to a copy of Debian 11's minimal root with the X11 desktop's libraries
+# but no font at all and no package source (apt's lists empty), making it first if the
+# cache lacks it: a lab machine that installs the package with dpkg alone. fontconfig's
+# configuration asks for a font package, which is taken out again against its will.
+portable_desktop_root() {
+    portable_roots
+    local key tmp fonts
+    key=$( { echo "$base_root"; echo $portable_desktop_packages; } | sha256sum | cut -c1-12)
+    desktop_root=$qt_cache/debian-$portable_suite-desktop-nofonts-$key
+    exec 8>"$qt_cache/.lock-roots"
+    flock 8
+    if [ ! -f "$desktop_root.complete" ]; then
+        tmp=$desktop_root.tmp
+        rm -rf "$tmp" "$desktop_root"
+        echo "Debian 11 root without fonts: copying the minimal root"
+        cp -a "$base_root" "$tmp"
+        echo "Debian 11 root without fonts: apt-get install of the X11 libraries"
+        # shellcheck disable=SC2086
+        { in_root "$tmp" apt-get update -q && in_root "$tmp" apt-get install -y -q \
+            --no-install-recommends $portable_desktop_packages; } \
+            >"$tmp.log" 2>&1 || { tail -20 "$tmp.log"; return 1; }
+        # The packages that put files under /usr/share/fonts.
+        fonts=$(find "$tmp/usr/share/fonts" -type f -printf '/usr/share/fonts/%P\n' 2>/dev/null |
+            xargs -r chroot "$tmp" dpkg-query -S 2>/dev/null | sed 's/:.*//; s/, /\n/g' | sort -u)
+        echo "Debian 11 root without fonts: removing $(echo $fonts) and apt's lists"
+        # shellcheck disable=SC2086
+        [ -z "$fonts" ] || in_root "$tmp" dpkg --purge --force-depends $fonts >>"$tmp.log" 2>&1 ||
+            { tail -20 "$tmp.log"; return 1; }
+        in_root "$tmp" apt-get clean
+        rm -rf "$tmp"/var/lib/apt/lists/*
+        : >"$tmp/etc/apt/sources.list"
+        mv "$tmp" "$desktop_root"
+        rm -f "$tmp.log"
+        touch "$desktop_root.complete"
+    fi
+    exec 8>&-
 }
 
 # Configures and builds the portable program and its two packages into $portable_build.

@@ -1,6 +1,7 @@
 // Start-up, event loop and the standard failure report.
 #include "toolkit/application.h"
 
+#include "toolkit/fonts.h"
 #include "toolkit/style.h"
 
 #include <QIcon>
@@ -67,6 +68,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    useCarriedFaces();
+
     // The window icon comes as ready pixels, stored uncompressed in the executable and
     // used where they lie: nothing is decoded before the window first shows. The bytes are
     // B, G, R, A, which on a little-endian machine is ARGB32, the form the window system

@@ -5,6 +5,9 @@
 // Qt's own texts (the fields' context menus, key names, standard buttons, what a screen
 // reader announces) are Russian, as the program's are, whatever the desktop's language.
 //
+// The faces an executable carries for the layout's Arial (the portable program's Liberation
+// Sans, fonts.h) are put to use before the first window is created.
+//
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.
 //

@@ -1,9 +1,12 @@
 # What the portable program needs of the system it runs on: no glibc symbol version above
 # 2.28, no version of libstdc++ or libgcc at all (both linked in), and among its NEEDED
-# entries only glibc's libraries and those every X11 desktop has, no Qt library.
-# Usage: bash binary.sh path/to/naborium
+# entries only glibc's libraries and those every X11 desktop has, no Qt library; and it
+# carries the two faces of Liberation Sans whole, unmodified and uncompressed (Qt reads
+# them where they lie).
+# Usage: bash binary.sh path/to/naborium FONTS_DIR
 set -u
 binary=$1
+fonts=$2
 export LC_ALL=C
 
 fail() {
@@ -35,4 +38,9 @@ unexpected=$(grep -vE "$allowed" <<<"$needed" | tr '\n' ' ')
 grep -qx 'libxcb\.so\.1' <<<"$needed" || fail "does not link libxcb: is the xcb platform built in?"
 # The screen reader's D-Bus comes when a screen reader is on, not at start.
 grep -q 'libdbus' <<<"$needed" && fail "links libdbus-1"
+for face in LiberationSans-Regular.ttf LiberationSans-Bold.ttf; do
+    python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read() not in open(sys.argv[1], "rb").read())' \
+        "$binary" "$fonts/$face" || fail "does not carry $face as it is"
+done
+echo "-- carries LiberationSans-Regular.ttf and LiberationSans-Bold.ttf"
 echo "passed"

@@ -46,8 +46,9 @@ in_root apt-get install -y -q "/tmp/$(basename "$deb")" >>"$root/apt.log" 2>&1 |
     { cat "$root/apt.log"; fail "apt could not install the package from Debian 11's archive"; }
 grep -E '^(Setting up|Unpacking) ' "$root/apt.log" | sed 's/^/   /'
 in_root dpkg-query -W -f '${Status}' naborium | grep -q 'ok installed' || fail "naborium is not installed"
-in_root dpkg-query -W -f '${Status}' fonts-liberation | grep -q 'ok installed' ||
-    fail "the package did not bring fonts-liberation"
+# The program carries its faces; what fontconfig's own configuration asks for may come.
+in_root dpkg-query -W -f '${Status}' fonts-liberation 2>/dev/null | grep -q 'ok installed' &&
+    fail "the package brought fonts-liberation"
 in_root dpkg-query -W -f '${Package}\n' | grep -i 'qt' && fail "a Qt package came with it"
 in_root ldd /usr/bin/naborium | grep 'not found' && fail "libraries missing in the root"
 

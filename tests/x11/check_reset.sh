@@ -1,6 +1,7 @@
 # The real program driven as a pupil drives it: the seven right answers typed with the
 # keyboard (Cyrillic and Latin), "Проверить" clicked, seven green check marks on the screen;
-# then "Сброс" clicked, the marks gone and the window as at start.
+# then "Сброс" clicked, the marks gone and the window as at start. At start, the labels'
+# texts as wide as Arial's metrics make them.
 # Usage: bash check_reset.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 x11_init "$1"
@@ -16,6 +17,8 @@ shot "$x11_work/start.ppm"
 note "at start"
 all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"
 [ "$(control_colors "$x11_work/start.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] || fail "the result line is not empty at start"
+labels_as_designed "$x11_work/start.ppm" >"$x11_work/labels.txt" ||
+    fail "labels not as wide as designed: $(cat "$x11_work/labels.txt")"
 expect_field Edit6 "$edit6_start"
 expect_field Edit7 "$edit7_start"
 

@@ -582,3 +582,42 @@ expect_russian_menu() {
     english=$(grep -owiE "$menu_english" "$file.txt" | sort -u | tr '\n' ' ')
     [ -z "$english" ] || fail "English words in the menu: $english; it reads: $(tr '\n' '|' <"$file.txt")"
 }
+
+# label_ink FILE NAME: where the label's text puts ink, as "LEFT RIGHT", the first and the
+# last column that differ from the window's background, counted from the label's designed
+# left edge. Looked for in the label's designed rows, from 4 pixels left of it to 40 right
+# of its designed width (none of the labels has another control there).
+label_ink() {
+    control_shot_rect "$2"
+    local from=$((ctl_x - 4)) width=$((ctl_w + 44))
+    convert "$1" -crop "${width}x${ctl_h}+${from}+${ctl_y}" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p' |
+        awk -v bg="$form_bg" -v shift=4 '
+            $2 != bg { if (left == "" || $1 < left) left = $1; if ($1 > right) right = $1 }
+            END { if (left == "") print "none"; else print left - shift, right - shift }'
+}
+
+# The labels that size themselves to their text. Their designed widths are the text's in
+# Arial at 16 pixels as Windows draws it; Liberation Sans, with Arial's metrics, comes within
+# 4 % of them as FreeType hints it (up to 3 % wider), where DejaVu Sans, the usual sans
+# face of Linux desktops, is 15 % wider and more.
+auto_sized_labels="Label1 Label2 Label3 Label4 Label5 Label6 Label7 Label8 Label9 Label11 Label12"
+
+# labels_as_designed FILE: every auto-sized label's text starts at the label's left edge and
+# ends within 4 % (at least 4 pixels) of its designed width: the face is Arial or one with
+# its metrics. Prints the labels that are not so.
+labels_as_designed() {
+    local name ink left right slack bad=0
+    for name in $auto_sized_labels; do
+        ink=$(label_ink "$1" "$name")
+        read -r left right <<<"$ink"
+        control_rect "$name"
+        slack=$((ctl_w / 25 > 4 ? ctl_w / 25 : 4))
+        if [ "$ink" = none ] || [ "$left" -lt 0 ] || [ "$left" -gt 2 ] ||
+            [ "$right" -lt $((ctl_w - slack)) ] || [ "$right" -gt $((ctl_w + slack)) ]; then
+            echo "$name: ink from $left to $right, designed 0 to $ctl_w (give or take $slack)"
+            bad=1
+        fi
+    done
+    return $bad
+}
