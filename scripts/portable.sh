@@ -156,6 +156,7 @@ build_portable() {
     static_qt linux "$root/cmake/x86_64-linux-gnu-portable.cmake" \
         "$(sha256sum <"$sysroot/var/lib/dpkg/status")" \
         "${qt_common_options[@]}" "${linux_qt_options[@]}"
+    configured_for_qt "$portable_build"
     cmake -S "$root" -B "$portable_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DNABORIUM_WERROR=ON -DNABORIUM_PORTABLE=ON "$@"

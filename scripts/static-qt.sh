@@ -85,6 +85,17 @@ static_qt() {
     exec 9>&-
 }
 
+# configured_for_qt BUILD_DIR: a build tree first configured against another Qt (the cache's
+# key has changed since) starts afresh: CMake keeps the Qt it found first, whatever
+# toolchain file it is given later.
+configured_for_qt() {
+    local cache=$1/CMakeCache.txt
+    if [ -f "$cache" ] && ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" "$cache"; then
+        echo "$1 was configured against another Qt: configuring it afresh"
+        rm -rf "$1"
+    fi
+}
+
 # ninja_progress NAME: reads ninja's output and prints its progress at every fifth per
 # cent, with the seconds since $started.
 ninja_progress() {

@@ -23,6 +23,7 @@ windows_qt_options=(
 build_windows() {
     static_qt mingw "$root/cmake/x86_64-w64-mingw32.cmake" "" \
         "${qt_common_options[@]}" "${windows_qt_options[@]}"
+    configured_for_qt "$windows_build"
     cmake -S "$root" -B "$windows_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DNABORIUM_WERROR=ON "$@"
