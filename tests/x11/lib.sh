@@ -621,3 +621,15 @@ labels_as_designed() {
     done
     return $bad
 }
+
+# random_text CHARS: CHARS random Cyrillic and Latin letters, digits, signs and spaces, the
+# same ones every time: a pasted web page, for long_text.sh and bench/paste.
+random_text() {
+    /usr/bin/python3 - "$1" <<'EOF'
+import random, sys
+letters = ("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?-+=*/()%\"'")
+random.seed(20)
+sys.stdout.write("".join(random.choice(letters) for _ in range(int(sys.argv[1]))))
+EOF
+}

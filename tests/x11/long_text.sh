@@ -24,13 +24,7 @@ chars=${LONG_TEXT_CHARS:-1000000}
 # our code kept the paragraph's shaping), Edit1's 165 ticks in the Debian build.
 idle_limit_ticks=$(($(getconf CLK_TCK) * 40 / 100))
 
-/usr/bin/python3 - "$chars" >"$x11_work/long.txt" <<'EOF' || fail "could not write the long text"
-import random, sys
-letters = ("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?-+=*/()%\"'")
-random.seed(20)
-sys.stdout.write("".join(random.choice(letters) for _ in range(int(sys.argv[1]))))
-EOF
+random_text "$chars" >"$x11_work/long.txt" || fail "could not write the long text"
 
 cpu_ticks() {
     # utime and stime; the name in brackets holds no space for these programs.
