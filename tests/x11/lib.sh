@@ -622,6 +622,34 @@ labels_as_designed() {
     return $bad
 }
 
+# paste_file FILE TARGET: pastes FILE's text with Ctrl+V into Edit1, or at the end of the
+# About window's memo (opened from the menu bar), and sets x11_read to what the field holds
+# then (for the memo, its last line). The text is served on CLIPBOARD until the program
+# has fetched it once: a read-back that took CLIPBOARD any earlier (under Wine) could be
+# pasted in its place.
+paste_file() {
+    local file=$1 target=$2 log="$x11_work/paste.log"
+    xclip -i -selection clipboard -quiet -verbose <"$file" >"$log" 2>&1 &
+    local clip_pid=$!
+    wait_for "$x11_timeout" "xclip to take CLIPBOARD" grep -q "request number 1" "$log"
+    set_layout us
+    if [ "$target" = memo ]; then
+        xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||
+            fail "xdotool could not click the menu bar"
+        app_wait_window 'О программе'
+        key ctrl+End
+    else
+        click_control "$target"
+    fi
+    key ctrl+v
+    # xclip counts a request once its data has gone out (a request for the list of
+    # formats is not counted).
+    wait_for "$x11_timeout" "the program to fetch the pasted text" grep -q "request number 2" "$log"
+    kill "$clip_pid" 2>/dev/null
+    wait "$clip_pid" 2>/dev/null
+    focused_text
+}
+
 # random_text CHARS: CHARS random Cyrillic and Latin letters, digits, signs and spaces, the
 # same ones every time: a pasted web page, for long_text.sh and bench/paste.
 random_text() {

@@ -36,22 +36,7 @@ app_wait_window 'Набориум'
 form_origin
 
 note "pasting $chars characters into $target"
-xclip -i -selection clipboard -quiet <"$x11_work/long.txt" >/dev/null 2>&1 &
-clip_pid=$!
-set_layout us
-if [ "$target" = memo ]; then
-    xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||
-        fail "xdotool could not click the menu bar"
-    app_wait_window 'О программе'
-    key ctrl+End
-else
-    click_control Edit1
-fi
-key ctrl+v
-# The keys after the paste are handled once it is done: the read-back holds the whole text
-# (in the memo, its last line, which must be where the text ends).
-focused_text
-kill "$clip_pid" 2>/dev/null
+paste_file "$x11_work/long.txt" "$target"
 if [ "$target" = memo ]; then
     [[ -n "$x11_read" && "$(cat "$x11_work/long.txt")" == *"$x11_read" ]] ||
         fail "the memo's last line after the paste is '$x11_read', not the end of the text pasted"
