@@ -9,30 +9,11 @@
 # display; skipped (exit 77) without them.
 # Usage: bash debian11_install.sh BUILD_DIR VERSION
 source "$(dirname "$0")/../x11/lib.sh"
-dir=$1
-version=$2
-here=$(dirname "$0")
+source "$(dirname "$0")/root.sh"
 
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "installing into a root needs root"
-[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
-base=${NABORIUM_BASE_ROOT:-}
-[ -n "$base" ] && [ -x "$base/usr/bin/apt-get" ] ||
-    fail "no Debian 11 root at NABORIUM_BASE_ROOT='$base' (scripts/portable.sh makes it)"
-deb=$dir/naborium_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $(basename "$deb") in $dir (scripts/build-portable makes it)"
-
-root=$(mktemp -d "${TMPDIR:-/tmp}/naborium-debian11.XXXXXX")
-trap 'rm -rf "$root"' EXIT
 note "a copy of Debian 11's minimal root"
-cp -a "$base/." "$root/"
+copy_root NABORIUM_BASE_ROOT /usr/bin/apt-get
 cp "$deb" "$root/tmp/"
-in_root() {
-    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$root" "$@"
-}
 for library in libQt6Core.so.6 libxcb.so.1 libfontconfig.so.1; do
     [ -z "$(find "$root/usr/lib" "$root/lib" -name "$library*" -print -quit)" ] ||
         fail "the root has $library before the package is installed"
@@ -53,8 +34,5 @@ in_root dpkg-query -W -f '${Package}\n' | grep -i 'qt' && fail "a Qt package cam
 in_root ldd /usr/bin/naborium | grep 'not found' && fail "libraries missing in the root"
 
 status=0
-for test in startup.sh check_reset.sh; do
-    note "tests/x11/$test on the installed program"
-    NABORIUM_ROOT=$root NABORIUM_STATIC_QT=1 bash "$here/../x11/$test" /usr/bin/naborium || status=1
-done
+installed_sessions
 exit $status

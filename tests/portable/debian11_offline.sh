@@ -8,30 +8,11 @@
 # rights or a display.
 # Usage: bash debian11_offline.sh BUILD_DIR VERSION
 source "$(dirname "$0")/../x11/lib.sh"
-dir=$1
-version=$2
-here=$(dirname "$0")
-
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "installing into a root needs root"
-[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
-desktop=${NABORIUM_DESKTOP_ROOT:-}
-[ -n "$desktop" ] && [ -x "$desktop/usr/bin/dpkg" ] ||
-    fail "no Debian 11 root at NABORIUM_DESKTOP_ROOT='$desktop' (scripts/portable.sh makes it)"
-deb=$dir/naborium_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $(basename "$deb") in $dir (scripts/build-portable makes it)"
+source "$(dirname "$0")/root.sh"
 [ -x "$dir/naborium" ] || fail "no naborium in $dir (scripts/build-portable makes it)"
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/naborium-offline.XXXXXX")
-trap 'rm -rf "$root"' EXIT
 note "a copy of Debian 11's root with the X11 libraries and no font"
-cp -a "$desktop/." "$root/"
-in_root() {
-    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$root" "$@"
-}
+copy_root NABORIUM_DESKTOP_ROOT /usr/bin/dpkg
 for library in libxcb.so.1 libxkbcommon-x11.so.0 libfontconfig.so.1; do
     [ -n "$(find "$root/usr/lib" "$root/lib" -name "$library*" -print -quit)" ] ||
         fail "the root lacks $library"
@@ -60,8 +41,5 @@ sed 's/^/   /' "$root/dpkg.log"
 in_root dpkg-query -W -f '${Status}' naborium | grep -q 'ok installed' || fail "naborium is not installed"
 in_root ldd /usr/bin/naborium | grep 'not found' && fail "libraries missing in the root"
 
-for test in startup.sh check_reset.sh; do
-    note "tests/x11/$test on the installed program"
-    NABORIUM_ROOT=$root NABORIUM_STATIC_QT=1 bash "$here/../x11/$test" /usr/bin/naborium || status=1
-done
+installed_sessions
 exit $status
