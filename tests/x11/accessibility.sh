@@ -8,34 +8,15 @@
 # lives as long as this script. The session says that a screen reader runs, as a desktop
 # does when one is switched on.
 # Usage: bash accessibility.sh path/to/naborium
-if [ -z "${NABORIUM_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null ||
-        { echo "FAIL: dbus-run-session is not installed (scripts/setup.sh lists the packages)" >&2; exit 1; }
-    # The accessibility bus keeps its socket in XDG_RUNTIME_DIR and reads its settings
-    # under HOME: both of this run only, so that nothing of the user's is used or left.
-    private=$(mktemp -d "${TMPDIR:-/tmp}/naborium-a11y.XXXXXX")
-    mkdir -m 700 "$private/runtime" "$private/home"
-    status=0
-    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
-        HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" NABORIUM_PRIVATE_BUS=1 \
-        dbus-run-session -- bash "$0" "$@" || status=$?
-    rm -rf "$private"
-    exit $status
-fi
 source "$(dirname "$0")/lib.sh"
+in_private_bus "$0" "$@"
 x11_init "$1"
 
 # Debian's python3-pyatspi belongs to Debian's python, whatever else is first on PATH.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
-# Starts the accessibility bus (the session activates at-spi-bus-launcher) and switches
-# accessibility on; the program finds both when it starts.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
-    variant:boolean:true >/dev/null || fail "could not switch the screen reader flag on"
+screen_reader_on
 
 app_start
 app_wait_window 'Набориум'

@@ -622,6 +622,38 @@ labels_as_designed() {
     return $bad
 }
 
+# in_private_bus "$0" "$@": run first by a test that speaks to the accessibility bus. It
+# runs the script again in a private D-Bus session that lives as long as the script, with
+# HOME and XDG_RUNTIME_DIR of this run only (the accessibility bus keeps its socket in the
+# one and reads its settings under the other, and so do screen readers), and exits with
+# its status; in that run, it returns.
+in_private_bus() {
+    [ -z "${NABORIUM_PRIVATE_BUS:-}" ] || return 0
+    command -v dbus-run-session >/dev/null ||
+        { echo "FAIL: dbus-run-session is not installed (scripts/setup.sh lists the packages)" >&2; exit 1; }
+    local private status=0
+    private=$(mktemp -d "${TMPDIR:-/tmp}/naborium-a11y.XXXXXX")
+    mkdir -m 700 "$private/runtime" "$private/home"
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+        -u SPEECHD_ADDRESS -u GTK_MODULES \
+        HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" NABORIUM_PRIVATE_BUS=1 \
+        GSETTINGS_BACKEND=memory \
+        dbus-run-session -- bash "$@" || status=$?
+    rm -rf "$private"
+    exit $status
+}
+
+# screen_reader_on: starts the accessibility bus (the session activates
+# at-spi-bus-launcher) and says that a screen reader runs, as a desktop does when one is
+# switched on; a program started after it finds both.
+screen_reader_on() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+        variant:boolean:true >/dev/null || fail "could not switch the screen reader flag on"
+}
+
 # paste_file FILE TARGET: pastes FILE's text with Ctrl+V into Edit1, or at the end of the
 # About window's memo (opened from the menu bar), and sets x11_read to what the field holds
 # then (for the memo, its last line). The text is served on CLIPBOARD until the program

@@ -23,21 +23,8 @@
 # each key is held down for a tenth of a second, and the next is pressed only once Orca has
 # said what the last one made it say.
 # Usage: bash screen_reader.sh path/to/naborium
-if [ -z "${NABORIUM_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null ||
-        { echo "FAIL: dbus-run-session is not installed (scripts/setup.sh lists the packages)" >&2; exit 1; }
-    private=$(mktemp -d "${TMPDIR:-/tmp}/naborium-orca.XXXXXX")
-    mkdir -m 700 "$private/runtime" "$private/home"
-    status=0
-    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
-        -u SPEECHD_ADDRESS -u GTK_MODULES \
-        HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" NABORIUM_PRIVATE_BUS=1 \
-        GSETTINGS_BACKEND=memory \
-        dbus-run-session -- bash "$0" "$@" || status=$?
-    rm -rf "$private"
-    exit $status
-fi
 source "$(dirname "$0")/lib.sh"
+in_private_bus "$0" "$@"
 x11_init "$1"
 
 for tool in orca speech-dispatcher; do
@@ -87,11 +74,7 @@ speech_lines() {
         }'
 }
 
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
-    variant:boolean:true >/dev/null || fail "could not switch the screen reader flag on"
+screen_reader_on
 
 # Speech-dispatcher with one output module, which appends each text it gets to said.txt.
 # Audio to ALSA's null device: the module opens a sound device even when it plays nothing.
