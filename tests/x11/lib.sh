@@ -661,6 +661,7 @@ screen_reader_on() {
 # pasted in its place.
 paste_file() {
     local file=$1 target=$2 log="$x11_work/paste.log"
+    : >"$log"
     xclip -i -selection clipboard -quiet -verbose <"$file" >"$log" 2>&1 &
     local clip_pid=$!
     wait_for "$x11_timeout" "xclip to take CLIPBOARD" grep -q "request number 1" "$log"
