@@ -51,12 +51,12 @@ run_in() {
     [ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
 }
 
-# labels_hash FILE: a digest of every auto-sized label's pixels, where label_ink looks.
+# labels_hash FILE: a digest of every auto-sized label's pixels, in its label_area.
 labels_hash() {
     local name
     for name in $auto_sized_labels; do
-        control_shot_rect "$name"
-        region_hash "$1" $((ctl_x - 4)) "$ctl_y" $((ctl_w + 44)) "$ctl_h"
+        label_area "$name"
+        region_hash "$1" "$area_x" "$ctl_y" "$area_w" "$ctl_h"
     done | md5sum | cut -d' ' -f1
 }
 

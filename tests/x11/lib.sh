@@ -583,14 +583,20 @@ expect_russian_menu() {
     [ -z "$english" ] || fail "English words in the menu: $english; it reads: $(tr '\n' '|' <"$file.txt")"
 }
 
+# label_area NAME: where a label's text may put ink in a shot: area_x and area_w, from 4
+# pixels left of its designed left edge to 40 right of its designed width, in its designed
+# rows (ctl_y, ctl_h; none of the labels has another control there).
+label_area() {
+    control_shot_rect "$1"
+    area_x=$((ctl_x - 4)) area_w=$((ctl_w + 44))
+}
+
 # label_ink FILE NAME: where the label's text puts ink, as "LEFT RIGHT", the first and the
 # last column that differ from the window's background, counted from the label's designed
-# left edge. Looked for in the label's designed rows, from 4 pixels left of it to 40 right
-# of its designed width (none of the labels has another control there).
+# left edge, looked for in its label_area.
 label_ink() {
-    control_shot_rect "$2"
-    local from=$((ctl_x - 4)) width=$((ctl_w + 44))
-    convert "$1" -crop "${width}x${ctl_h}+${from}+${ctl_y}" +repage -depth 8 txt:- |
+    label_area "$2"
+    convert "$1" -crop "${area_w}x${ctl_h}+${area_x}+${ctl_y}" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p' |
         awk -v bg="$form_bg" -v shift=4 '
             $2 != bg { if (left == "" || $1 < left) left = $1; if ($1 > right) right = $1 }
@@ -680,6 +686,8 @@ paste_file() {
     wait_for "$x11_timeout" "the program to fetch the pasted text" grep -q "request number 2" "$log"
     kill "$clip_pid" 2>/dev/null
     wait "$clip_pid" 2>/dev/null
+    # Under Wine, copying megabytes back takes the Windows clipboard a while.
+    local wine_copy_wait=60
     focused_text
 }
 

@@ -12,10 +12,8 @@ case $1 in
     *.exe) source "$(dirname "$0")/../windows/wine.sh"; wine_init "$1" ;;
     *) source "$(dirname "$0")/lib.sh"; x11_init "$1" ;;
 esac
-# The paste and the read-back move megabytes through the X selections (under Wine, through
-# the Windows clipboard too).
+# The paste and the read-back move megabytes through the X selections.
 x11_timeout=60
-wine_copy_wait=60
 
 target=${2:-Edit1}
 chars=${LONG_TEXT_CHARS:-1000000}
