@@ -22,6 +22,9 @@ wine_init() {
     [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ] ||
         fail "no Wine prefix at '${WINEPREFIX:-}' (the wine_prefix test makes it)"
     x11_init "$wine_loader"
+    # Each test starts Wine afresh (wineserver, its services, the desktop), which on a busy
+    # machine takes longer than a window of the native program.
+    x11_start_timeout=60
     app_binary=${1:-}
     app_launcher=("$wine_loader")
 }

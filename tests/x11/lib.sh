@@ -95,6 +95,14 @@ _wm_running() {
 x11_cleanup() {
     local status=$?
     _drop_primary
+    # What the screen showed and which window had the keyboard when a test failed.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${x11_work:-}" ]; then
+        import -window root "$x11_work/failure.png" 2>/dev/null
+        local focus
+        focus=$(xdotool getwindowfocus 2>/dev/null)
+        echo "-- keyboard focus at the failure: window ${focus:-none}" \
+            "'$(xdotool getwindowname "${focus:-0}" 2>/dev/null)'" >&2
+    fi
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
         kill "$app_pid" 2>/dev/null
         wait "$app_pid" 2>/dev/null
@@ -189,7 +197,7 @@ _window_settled() {
 # app_wait_window TITLE: waits until the program shows a window of that exact title, framed
 # by the window manager and painted; sets app_win.
 app_wait_window() {
-    wait_for "$x11_timeout" "a framed window titled '$1'" _window_framed "$1"
+    wait_for "${x11_start_timeout:-$x11_timeout}" "a framed window titled '$1'" _window_framed "$1"
     rm -f "$x11_work/settle.prev"
     wait_for "$x11_timeout" "the window to finish painting" _window_settled
 }
