@@ -47,25 +47,24 @@ unix_path() {
 }
 
 # focused_text, for Windows programs: Qt on Windows has no PRIMARY selection, so the whole
-# text is selected (End, Shift+Home) and copied (Ctrl+C, in the Latin layout, whose keymap
-# has the C), and Wine offers the Windows clipboard to X as CLIPBOARD. A marker of ours
-# takes CLIPBOARD first, so a read that still sees it knows nothing was copied yet. Wine
-# takes up a new keymap a moment after the switch: a Ctrl+C that came too early, read as a
-# Cyrillic letter, copies nothing, and copying again does no harm.
+# text is selected (End, Shift+Home) and copied (Ctrl+Insert, Windows' other copy key, the
+# same in every keyboard layout), and Wine offers the Windows clipboard to X as CLIPBOARD.
+# A marker of ours takes CLIPBOARD first, so a read that still sees it knows nothing was
+# copied yet. Should nothing come, the whole read is done again: a new marker, the
+# selection and the copy.
 focused_text() {
-    set_layout us
-    _drop_primary
-    x11_marker="naborium test marker $RANDOM$RANDOM"
-    printf %s "$x11_marker" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
-    x11_marker_pid=$!
-    poll "$x11_timeout" _clipboard_is "$x11_marker" || fail "could not take the CLIPBOARD selection"
-    key End shift+Home
     local attempt
     for attempt in 1 2 3; do
-        key ctrl+c
+        _drop_primary
+        x11_marker="naborium test marker $RANDOM$RANDOM"
+        printf %s "$x11_marker" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+        x11_marker_pid=$!
+        poll "$x11_timeout" _clipboard_is "$x11_marker" || fail "could not take the CLIPBOARD selection"
+        key End shift+Home ctrl+Insert
         poll "${wine_copy_wait:-3}" _clipboard_changed && break
-        [ "$attempt" -lt 3 ] || fail "End, Shift+Home, Ctrl+C copied nothing: the field is empty or no field has the focus"
-        note "Ctrl+C copied nothing yet; again"
+        [ "$attempt" -lt 3 ] ||
+            fail "End, Shift+Home, Ctrl+Insert copied nothing: the field is empty or no field has the focus"
+        note "Ctrl+Insert copied nothing yet; again"
     done
     _drop_primary
 }
