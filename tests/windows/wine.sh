@@ -55,27 +55,14 @@ unix_path() {
 focused_text() {
     local attempt
     for attempt in 1 2 3; do
-        _drop_primary
-        x11_marker="naborium test marker $RANDOM$RANDOM"
-        printf %s "$x11_marker" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
-        x11_marker_pid=$!
-        poll "$x11_timeout" _clipboard_is "$x11_marker" || fail "could not take the CLIPBOARD selection"
+        _take_selection clipboard
         key End shift+Home ctrl+Insert
-        poll "${wine_copy_wait:-3}" _clipboard_changed && break
+        poll "${wine_copy_wait:-3}" _marker_gone && break
         [ "$attempt" -lt 3 ] ||
             fail "End, Shift+Home, Ctrl+Insert copied nothing: the field is empty or no field has the focus"
         note "Ctrl+Insert copied nothing yet; again"
     done
-    _drop_primary
-}
-
-_clipboard_is() {
-    x11_read=$(xclip -o -selection clipboard 2>/dev/null)
-    [ "$x11_read" = "$1" ]
-}
-
-_clipboard_changed() {
-    ! _clipboard_is "$x11_marker"
+    _drop_marker
 }
 
 # set_layout, for Windows programs: Wine turns a key into a character when it handles the

@@ -21,10 +21,10 @@ app_wait_window 'О программе'
 # memo_text: the memo, which has the focus, selected from its end to its start; sets
 # x11_read to its whole text.
 memo_text() {
-    _take_primary
+    _take_selection primary
     key ctrl+End ctrl+shift+Home
-    poll "$x11_timeout" _primary_changed || fail "the memo's text could not be read"
-    _drop_primary
+    poll "$x11_timeout" _marker_gone || fail "the memo's text could not be read"
+    _drop_marker
 }
 memo_text
 before=$x11_read

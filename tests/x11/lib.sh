@@ -94,7 +94,7 @@ _wm_running() {
 
 x11_cleanup() {
     local status=$?
-    _drop_primary
+    _drop_marker
     # What the screen showed and which window had the keyboard when a test failed.
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${x11_work:-}" ]; then
         import -window root "$x11_work/failure.png" 2>/dev/null
@@ -348,18 +348,19 @@ key() {
     xdotool key --delay "$x11_key_delay" "$@" || fail "xdotool key $* failed"
 }
 
-# _take_primary: makes a marker of ours the PRIMARY selection (an xclip in the background
-# serves it until someone else selects), so that a read that still sees the marker knows
-# the program has not yet made its selection.
-_take_primary() {
-    _drop_primary
+# _take_selection primary|clipboard: makes a marker of ours that X selection (an xclip in
+# the background serves it until someone else takes it), so that a read that still sees the
+# marker knows the program has not yet selected or copied.
+_take_selection() {
+    _drop_marker
+    x11_marker_selection=$1
     x11_marker="naborium test marker $RANDOM$RANDOM"
-    printf %s "$x11_marker" | xclip -i -selection primary -quiet >/dev/null 2>&1 &
+    printf %s "$x11_marker" | xclip -i -selection "$1" -quiet >/dev/null 2>&1 &
     x11_marker_pid=$!
-    poll "$x11_timeout" _primary_is "$x11_marker" || fail "could not take the PRIMARY selection"
+    poll "$x11_timeout" _selection_is "$x11_marker" || fail "could not take the ${1^^} selection"
 }
 
-_drop_primary() {
+_drop_marker() {
     if [ -n "${x11_marker_pid:-}" ]; then
         kill "$x11_marker_pid" 2>/dev/null
         wait "$x11_marker_pid" 2>/dev/null
@@ -367,13 +368,14 @@ _drop_primary() {
     x11_marker_pid=""
 }
 
-_primary_is() {
-    x11_read=$(xclip -o -selection primary 2>/dev/null)
+# _selection_is TEXT: the marker's selection now holds TEXT; sets x11_read to what it holds.
+_selection_is() {
+    x11_read=$(xclip -o -selection "$x11_marker_selection" 2>/dev/null)
     [ "$x11_read" = "$1" ]
 }
 
-_primary_changed() {
-    ! _primary_is "$x11_marker"
+_marker_gone() {
+    ! _selection_is "$x11_marker"
 }
 
 # focused_text: selects the focused field's whole text and sets x11_read to it; leaves the
@@ -381,11 +383,11 @@ _primary_changed() {
 # selection it makes holds everything typed before. Fails when nothing gets selected: the
 # field is empty (which cannot be told this way) or no field has the focus.
 focused_text() {
-    _take_primary
+    _take_selection primary
     key End shift+Home
-    poll "$x11_timeout" _primary_changed ||
+    poll "$x11_timeout" _marker_gone ||
         fail "End, Shift+Home selected nothing: the field is empty or no field has the focus"
-    _drop_primary
+    _drop_marker
 }
 
 # expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty),
