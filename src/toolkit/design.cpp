@@ -33,24 +33,69 @@ void usePixelFont(QWidget *widget)
     widget->setFont(font);
 }
 
+// Text in a colour of the design stands out this much from what it is written on, unless
+// the layout asks for another ratio (a large title needs less).
+constexpr qreal textContrast = 4.5;
+
+// A colour of the layout is resolved anew each time the scheme changes, from a palette
+// that has forgotten what the last scheme set, so that the control inherits the rest.
 void applyColors(QWidget *widget)
 {
-    const QColor background = colorByName(widget->property("color").toString());
-    const QColor text = colorByName(widget->property("fontColor").toString());
+    const QString backgroundName = widget->property("color").toString();
+    const QColor background = colorByName(backgroundName);
+    QColor text = colorByName(widget->property("fontColor").toString());
     if (!background.isValid() && !text.isValid())
         return;
+    widget->setPalette(QPalette());
     QPalette palette = widget->palette();
     if (background.isValid()) {
         palette.setColor(QPalette::Window, background);
         widget->setAutoFillBackground(true);
+        // Labels write over this ground in the desktop's text colour: the scheme's own
+        // partner of the tooltip colour, not its window text, which is meant for another
+        // ground and in dark schemes vanishes on this one.
+        if (backgroundName == QLatin1String("clInfoBk"))
+            palette.setColor(QPalette::WindowText, clInfoText());
     }
     if (text.isValid()) {
-        // Labels draw with WindowText, text boxes with Text.
+        // Labels draw with WindowText over the window, text boxes with Text on Base.
+        const bool label = qobject_cast<QLabel *>(widget) != nullptr;
+        const QColor ground = palette.color(label ? QPalette::Window : QPalette::Base);
+        const QVariant ratio = widget->property("minContrast");
+        // A contrast theme allows text in its own colours only: the control keeps them.
+        if (highContrast())
+            text = palette.color(label ? QPalette::WindowText : QPalette::Text);
+        else
+            text = readableOn(text, ground, ratio.isValid() ? ratio.toReal() : textContrast);
         palette.setColor(QPalette::WindowText, text);
         palette.setColor(QPalette::Text, text);
     }
     widget->setPalette(palette);
 }
+
+void applyColorsToAll(QWidget *form)
+{
+    // Parents first: a child resolves its colours against its parent's new ones.
+    applyColors(form);
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        applyColors(widget);
+}
+
+// Follows the desktop when its colour scheme changes while the window is open; Qt has then
+// given the application its new palette (and Windows its new system colours).
+class FollowScheme : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            applyColorsToAll(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
 
 // QTextEdit types a tab when Tab finds no other control to move to, as in a window whose
 // only control it is. A box that leaves Tab to the focus hands the key to its window,
@@ -179,8 +224,9 @@ void applyDesign(QWidget *form)
     // Parents come before their children, so fonts are settled before labels measure.
     for (QWidget *widget : widgets)
         usePixelFont(widget);
+    applyColorsToAll(form);
+    form->installEventFilter(new FollowScheme(form));
     for (QWidget *widget : widgets) {
-        applyColors(widget);
         applyAutoSize(widget);
         applyTextBox(widget);
         applyPicture(widget);

@@ -4,7 +4,9 @@
 //   screenPos     (QPoint)  where the window's outer top-left corner goes on screen, as
 //                           far as the screen allows (placement.h);
 //   color         (string)  background colour by name, e.g. "clInfoBk";
-//   fontColor     (string)  text colour by name, e.g. "clGreen";
+//   fontColor     (string)  text colour by name, e.g. "clGreen", kept readable on the
+//                           control's ground in every colour scheme (docs/colours.md);
+//   minContrast   (double)  the contrast that text must keep there, 4.5 unless given;
 //   autoSize      (bool)    labels size themselves to their text unless this is false,
 //                           when they are first shown;
 //   borderStyle   (string)  "toolWindow": small title bar, close button only, fixed size;

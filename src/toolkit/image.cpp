@@ -1,6 +1,8 @@
 // Drawing without anti-aliasing, with round ends and joins, clipped to the bitmap.
 #include "toolkit/image.h"
 
+#include "toolkit/colors.h"
+
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <QPen>
@@ -55,16 +57,14 @@ TCanvas::TCanvas(QWidget *owner)
 
 void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    QPainter painter;
-    beginOn(painter, m_bitmap);
-    // The brush covers every pixel of the rectangle, then the pen outlines it: filled by
-    // the outline's path, at a ratio above 1 the round corners of a thin outline would
-    // leave the device pixels at the far corners untouched.
-    painter.fillRect(QRectF(x1, y1, x2 - x1, y2 - y1), brush.color);
-    strokeWith(painter, pen);
-    // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
-    painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
-    painter.end();
+    const Drawing drawing{true, QPoint(x1, y1), QPoint(x2, y2),
+                          {systemColorName(pen.color), pen.color}, pen.width,
+                          {systemColorName(brush.color), brush.color}};
+    draw(drawing);
+    // What a rectangle covers whole is gone: nothing before it needs keeping.
+    if (QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).contains(m_owner->rect()))
+        m_drawings.clear();
+    m_drawings.append(drawing);
     changed();
 }
 
@@ -75,13 +75,52 @@ void TCanvas::moveTo(int x, int y)
 
 void TCanvas::lineTo(int x, int y)
 {
-    QPainter painter;
-    beginOn(painter, m_bitmap);
-    strokeWith(painter, pen);
-    painter.drawLine(m_penPos, QPoint(x, y));
-    painter.end();
+    const Drawing drawing{false, m_penPos, QPoint(x, y),
+                          {systemColorName(pen.color), pen.color}, pen.width, {}};
+    draw(drawing);
+    m_drawings.append(drawing);
     m_penPos = QPoint(x, y);
     changed();
+}
+
+void TCanvas::redraw()
+{
+    m_bitmap.fill(Qt::white);
+    for (const Drawing &drawing : std::as_const(m_drawings))
+        draw(drawing);
+    changed();
+}
+
+QColor TCanvas::resolved(const Paint &paint, bool stroke) const
+{
+    if (!paint.system.isEmpty())
+        return colorByName(paint.system);
+    if (!stroke)
+        return paint.fixed;
+    return readableOn(paint.fixed, m_owner->palette().color(QPalette::Window), 3.0);
+}
+
+void TCanvas::draw(const Drawing &drawing)
+{
+    QPainter painter;
+    beginOn(painter, m_bitmap);
+    const TPen drawingPen{resolved(drawing.pen, true), drawing.penWidth};
+    if (drawing.rectangle) {
+        const QPoint from = drawing.from;
+        const QPoint to = drawing.to;
+        // The brush covers every pixel of the rectangle, then the pen outlines it: filled by
+        // the outline's path, at a ratio above 1 the round corners of a thin outline would
+        // leave the device pixels at the far corners untouched.
+        painter.fillRect(QRectF(from.x(), from.y(), to.x() - from.x(), to.y() - from.y()),
+                         resolved(drawing.brush, false));
+        strokeWith(painter, drawingPen);
+        // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
+        painter.drawRect(QRect(from.x(), from.y(), to.x() - from.x() - 1, to.y() - from.y() - 1));
+    } else {
+        strokeWith(painter, drawingPen);
+        painter.drawLine(drawing.from, drawing.to);
+    }
+    painter.end();
 }
 
 void TCanvas::changed()
@@ -108,6 +147,14 @@ TCanvas &TImage::canvas()
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     return *m_canvas;
+}
+
+void TImage::changeEvent(QEvent *event)
+{
+    // The window's colours changed with the desktop's scheme (design.h).
+    if (event->type() == QEvent::PaletteChange && m_canvas)
+        m_canvas->redraw();
+    QWidget::changeEvent(event);
 }
 
 void TImage::paintEvent(QPaintEvent *)

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +22,12 @@ struct TBrush {
 
 // A drawing surface over a bitmap of its control's size. Coordinates are the control's
 // pixels; the bitmap is backed at the screen's device pixel ratio.
+//
+// Colours follow the desktop's scheme: the surface keeps what was drawn since it was last
+// covered whole, and draws it again when the scheme changes, a system colour (clInfoBk)
+// as the scheme has it now. A line or outline in a fixed colour is drawn in the shade of
+// its hue nearest to it that stands out 3:1 from the window behind the control, so that
+// a green mark stays a visible green on a dark window.
 class TCanvas
 {
 public:
@@ -38,12 +46,32 @@ public:
     const QImage &bitmap() const { return m_bitmap; }
     QPoint penPos() const { return m_penPos; }
 
+    // Draws everything kept again, in the colours of the scheme now.
+    void redraw();
+
 private:
+    // A colour as the program gave it: a system colour by its name, else fixed.
+    struct Paint {
+        QString system;
+        QColor fixed;
+    };
+    struct Drawing {
+        bool rectangle;
+        QPoint from;
+        QPoint to;
+        Paint pen;
+        int penWidth;
+        Paint brush;
+    };
+
+    void draw(const Drawing &drawing);
+    QColor resolved(const Paint &paint, bool stroke) const;
     void changed();
 
     QWidget *m_owner;
     QImage m_bitmap;
     QPoint m_penPos;
+    QList<Drawing> m_drawings;
 };
 
 class TImage : public QWidget
@@ -59,6 +87,7 @@ public:
     bool hasPicture() const { return m_canvas != nullptr; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
