@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -73,12 +74,27 @@ void applyColors(QWidget *widget)
     widget->setPalette(palette);
 }
 
+// Qt's styles write a menu bar's items in the button text colour, and Fusion draws them on
+// the window's colour: over a window in the tooltip colour they take its text colour too.
+void applyMenuBarColors(QWidget *form)
+{
+    if (form->property("color").toString() != QLatin1String("clInfoBk"))
+        return;
+    for (QMenuBar *bar : form->findChildren<QMenuBar *>()) {
+        bar->setPalette(QPalette());
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::ButtonText, clInfoText());
+        bar->setPalette(palette);
+    }
+}
+
 void applyColorsToAll(QWidget *form)
 {
     // Parents first: a child resolves its colours against its parent's new ones.
     applyColors(form);
     for (QWidget *widget : form->findChildren<QWidget *>())
         applyColors(widget);
+    applyMenuBarColors(form);
 }
 
 // Follows the desktop when its colour scheme changes while the window is open; Qt has then
