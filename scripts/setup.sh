@@ -14,7 +14,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     libxcb1-dev valgrind strace
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins
-    qt6-wayland weston"
+    qt6-wayland weston
+    qt6-gtk-platformtheme gnome-themes-extra"
 
 install_missing() {
     local missing=""

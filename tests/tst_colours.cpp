@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -62,13 +63,15 @@ QPalette windowsContrast(const QColor &ground, const QColor &text, const QColor 
 }
 
 struct Ink {
-    QColor ground;    // the rectangle's commonest colour
-    int pixels = 0;   // pixels that stand out from it by the ratio asked for
-    qreal best = 1;   // the strongest contrast in the rectangle
-    QColor strongest; // the pixel that has it
+    QColor ground;      // the rectangle's commonest colour
+    int pixels = 0;     // pixels that stand out from it by the ratio asked for
+    QColor color;       // the ink: of the colours on 20 pixels or more, the farthest from the ground
+    qreal contrast = 1; // the ink's contrast to the ground
+    qreal best = 1;     // the strongest contrast of any pixel
 };
 
-// The text or the mark in a rectangle of a window's picture, against its background.
+// The text or the mark in a rectangle of a window's picture, against its background. A
+// colour on fewer pixels is an edge's smoothing or a caret, not the ink of a text.
 Ink inkOf(const QImage &shot, const QRect &rect, qreal ratio)
 {
     std::map<QRgb, int> counts;
@@ -83,13 +86,15 @@ Ink inkOf(const QImage &shot, const QRect &rect, qreal ratio)
             ink.ground = QColor(rgb);
         }
     }
+    ink.color = ink.ground;
     for (const auto &[rgb, count] : counts) {
         const qreal contrast = contrastRatio(QColor(rgb), ink.ground);
         if (contrast >= ratio)
             ink.pixels += count;
-        if (contrast > ink.best) {
-            ink.best = contrast;
-            ink.strongest = QColor(rgb);
+        ink.best = std::max(ink.best, contrast);
+        if (count >= 20 && contrast > ink.contrast) {
+            ink.contrast = contrast;
+            ink.color = QColor(rgb);
         }
     }
     return ink;
@@ -163,7 +168,7 @@ private:
     void openWindows();
     // Exercise 1 right, the others left as at start: one check mark and six crosses.
     void checkOneRight();
-    // Adds each mark's strongest contrast to measured.
+    // Adds each mark's contrast to measured.
     void expectMarks(const QImage &shot, const QString &scheme, QStringList &measured);
 
     QPalette m_light;
@@ -221,15 +226,14 @@ void TestColours::expectMarks(const QImage &shot, const QString &scheme, QString
         auto *mark = control<TImage>(m_form, exerciseMarks[exercise - 1]);
         const QRect rect = inWindow(mark, m_form);
         const Ink ink = inkOf(shot, rect, 3.0);
-        const QString where = QStringLiteral("%1, %2: strongest %3 at %4:1 on %5")
+        const QString where = QStringLiteral("%1, %2: %3 on %4, %5:1")
                                   .arg(scheme, QLatin1String(exerciseMarks[exercise - 1]),
-                                       ink.strongest.name())
-                                  .arg(ink.best, 0, 'f', 2)
-                                  .arg(ink.ground.name());
-        measured << QStringLiteral("%1 %2").arg(QLatin1String(exerciseMarks[exercise - 1])).arg(ink.best, 0, 'f', 2);
+                                       ink.color.name(), ink.ground.name())
+                                  .arg(ink.contrast, 0, 'f', 2);
+        measured << QStringLiteral("%1 %2").arg(QLatin1String(exerciseMarks[exercise - 1])).arg(ink.contrast, 0, 'f', 2);
         QVERIFY2(ink.ground == shot.pixelColor(rect.topLeft() - QPoint(1, 0)), qPrintable(where));
         QVERIFY2(ink.pixels >= 40, qPrintable(where));
-        QVERIFY2(hueMeans(ink.strongest, exercise == 1), qPrintable(where));
+        QVERIFY2(hueMeans(ink.color, exercise == 1), qPrintable(where));
     }
 }
 
@@ -251,12 +255,12 @@ void TestColours::readable()
     for (const Place &place : textPlaces(m_form, m_about)) {
         const Ink ink = inkOf(inAbout(place) ? about : form, place.rect, place.ratio);
         const QString where = QStringLiteral("%1: %2 on %3, %4:1, %5 pixels reach %6:1")
-                                  .arg(QLatin1String(place.name), ink.strongest.name(),
+                                  .arg(QLatin1String(place.name), ink.color.name(),
                                        ink.ground.name())
-                                  .arg(ink.best, 0, 'f', 2)
+                                  .arg(ink.contrast, 0, 'f', 2)
                                   .arg(ink.pixels)
                                   .arg(place.ratio);
-        measured << QStringLiteral("%1 %2").arg(QLatin1String(place.name)).arg(ink.best, 0, 'f', 2);
+        measured << QStringLiteral("%1 %2").arg(QLatin1String(place.name)).arg(ink.contrast, 0, 'f', 2);
         // A glyph or two are not a text: the shortest text here, "Сброс", has some hundred.
         QVERIFY2(ink.pixels >= 30, qPrintable(where));
     }
@@ -282,7 +286,7 @@ void TestColours::followsSchemeChange()
         QVERIFY2(ink.pixels >= 30, name);
     }
     const Ink memo = inkOf(shotOf(m_about), inWindow(control<QTextEdit>(m_about, "Memo1"), m_about).adjusted(3, 3, -3, -3), 4.5);
-    QVERIFY2(memo.pixels >= 30, qPrintable(memo.strongest.name()));
+    QVERIFY2(memo.pixels >= 30, qPrintable(memo.color.name()));
 
     // Back to the light scheme: the same picture as before the change.
     QApplication::setPalette(m_light);
@@ -300,7 +304,7 @@ void TestColours::followsSchemeChange()
         QVERIFY(mark->hasPicture());
         const Ink ink = inkOf(shot, inWindow(mark, m_form), 1.0);
         QCOMPARE(ink.ground, background);
-        QVERIFY2(ink.best == 1, qPrintable(ink.strongest.name()));
+        QVERIFY2(ink.best == 1, qPrintable(ink.color.name()));
     }
 }
 

@@ -712,3 +712,25 @@ random.seed(20)
 sys.stdout.write("".join(random.choice(letters) for _ in range(int(sys.argv[1]))))
 EOF
 }
+
+# ink_contrast FILE X Y W H RATIO: a text or a mark in a region of a shot against what lies
+# behind it, the region's commonest colour. Prints "PIXELS CONTRAST GROUND INK": how many
+# pixels stand out from the ground by RATIO (contrast as the accessibility guidelines define
+# it), the ground's colour, and the ink with its contrast to the ground: of the colours on
+# 20 pixels or more, the farthest from the ground (fewer are an edge's smoothing or a caret).
+ink_contrast() {
+    region_colors "$1" "$2" "$3" "$4" "$5" | sort -rn | awk -v ratio="$6" '
+        function linear(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function luminance(rgb,  p) {
+            split(rgb, p, ",")
+            return 0.2126 * linear(p[1]) + 0.7152 * linear(p[2]) + 0.0722 * linear(p[3])
+        }
+        NR == 1 { ground = $2; g = luminance(ground); ink = ground; best = 1 }
+        {
+            l = luminance($2)
+            r = l > g ? (l + 0.05) / (g + 0.05) : (g + 0.05) / (l + 0.05)
+            if (r >= ratio) pixels += $1
+            if ($1 >= 20 && r > best) { best = r; ink = $2 }
+        }
+        END { printf "%d %.2f %s %s\n", pixels, best, ground, ink }'
+}
