@@ -73,10 +73,32 @@ readable_control() {
         $((ctl_h - 2 * inset)) "$3"
 }
 
+# find_form: as form_origin, but Edit1 may be filled with the window's own colour, as in a
+# contrast theme, where only its frame tells it: down a column inside Edit1, the first row
+# that differs from the background with the row 25 below it differing too (the field's top
+# and bottom edge, 26 rows apart; the menu bar's lower edge has the background there).
+find_form() {
+    local file=$x11_work/origin.ppm column=340 rows cols
+    client_geometry
+    shot "$file"
+    form_bg=$(pixel "$file" $((client_w - 3)) $((client_h - 3)))
+    rows=$(convert "$file" -crop "1x200+${column}+0" +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
+    form_y=$(awk -v bg="$form_bg" '
+        { colour[$1] = $2 }
+        END { for (y = 1; y + 25 < NR; y++)
+                  if (colour[y] != bg && colour[y - 1] == bg && colour[y + 25] != bg) { print y - 72; exit } }' <<<"$rows")
+    [ -n "$form_y" ] || fail "could not find Edit1 on the screen (background $form_bg)"
+    cols=$(convert "$file" -crop "40x1+0+$((form_y + 72 + 13))" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
+    form_x=$(awk -v bg="$form_bg" '$2 != bg { print $1 - 8; exit }' <<<"$cols")
+    [ -n "$form_x" ] || fail "could not find Edit1's left edge on the screen"
+}
+
 app_start
 app_wait_window 'Набориум'
 main_win=$app_win
-form_origin
+find_form
 shot "$x11_work/start.ppm"
 
 note "$scheme is in effect"
@@ -84,6 +106,9 @@ control_shot_rect Edit1
 field=$(pixel "$x11_work/start.ppm" $((ctl_x + ctl_w - 10)) $((ctl_y + ctl_h / 2)))
 IFS=, read -r r g b <<<"$field"
 [ $((r + g + b)) -lt 200 ] || fail "Edit1 is $field, not dark: $scheme is not in effect"
+if [ -n "${WINEPREFIX:-}" ]; then
+    [ "$form_bg" = 0,0,0 ] || fail "the window is $form_bg, not the theme's black: $scheme is not in effect"
+fi
 
 note "at start"
 # The menu bar's only item, at its left end above the layout.
