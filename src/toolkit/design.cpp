@@ -97,8 +97,9 @@ void applyColorsToAll(QWidget *form)
     applyMenuBarColors(form);
 }
 
-// Follows the desktop when its colour scheme changes while the window is open; Qt has then
-// given the application its new palette (and Windows its new system colours).
+// Follows the desktop when its colour scheme changes while the program runs: Qt gives the
+// application a new palette, or tells a shown window that the theme changed (on Windows
+// also when only the tooltip colour, which the palette does not carry, is new).
 class FollowScheme : public QObject
 {
 public:
@@ -107,7 +108,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange)
+        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
             applyColorsToAll(static_cast<QWidget *>(watched));
         return false;
     }
