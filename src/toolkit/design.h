@@ -3,7 +3,8 @@
 // A layout marks them as dynamic properties (stdset="0"):
 //   screenPos     (QPoint)  where the window's outer top-left corner goes on screen, as
 //                           far as the screen allows (placement.h);
-//   color         (string)  background colour by name, e.g. "clInfoBk";
+//   color         (string)  background colour by name, e.g. "clInfoBk", over which labels
+//                           and the menu bar write in its text colour, clInfoText;
 //   fontColor     (string)  text colour by name, e.g. "clGreen", kept readable on the
 //                           control's ground in every colour scheme (docs/colours.md);
 //   minContrast   (double)  the contrast that text must keep there, 4.5 unless given;
