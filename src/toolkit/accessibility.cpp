@@ -3,7 +3,12 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -53,7 +58,110 @@ QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+// The order of focus news (tellFocusFirst). Qt hands an event to the platform's bridge
+// only while no update handler is installed, so this one steps aside to pass one on.
+struct TextEventCopy
+{
+    QAccessible::Event type;
+    int selectionStart;
+    int selectionEnd;
+    int cursorPosition;
+};
+
+struct FocusNews
+{
+    QAccessible::UpdateHandler next = nullptr;
+    // What screen readers were last told has the focus.
+    QPointer<QObject> told;
+    // The focus widget whose text events wait for its focus to be told, and those events.
+    QPointer<QObject> early;
+    QList<TextEventCopy> held;
+};
+
+FocusNews &focusNews()
+{
+    static FocusNews news;
+    return news;
+}
+
+void orderFocusNews(QAccessibleEvent *event);
+
+void pass(QAccessibleEvent *event)
+{
+    if (QAccessible::UpdateHandler next = focusNews().next) {
+        next(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(orderFocusNews);
+}
+
+void orderFocusNews(QAccessibleEvent *event)
+{
+    FocusNews &news = focusNews();
+    QObject *object = event->object();
+    const QAccessible::Event type = event->type();
+
+    if (type == QAccessible::Focus) {
+        pass(event);
+        news.told = object;
+        const QPointer<QObject> early = std::exchange(news.early, nullptr);
+        const QList<TextEventCopy> held = std::exchange(news.held, {});
+        if (!early || early != object)
+            return; // the control they came from lost the focus again untold
+        for (const TextEventCopy &copy : held) {
+            if (copy.type == QAccessible::TextSelectionChanged) {
+                QAccessibleTextSelectionEvent selection(object, copy.selectionStart,
+                                                        copy.selectionEnd);
+                selection.setCursorPosition(copy.cursorPosition);
+                pass(&selection);
+            } else {
+                QAccessibleTextCursorEvent caret(object, copy.cursorPosition);
+                pass(&caret);
+            }
+        }
+        return;
+    }
+
+    // Qt sends these two as the classes cast to here, and a line edit sends them for itself.
+    if ((type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)
+        && object && event->child() == -1) {
+        const auto *text = static_cast<QAccessibleTextCursorEvent *>(event);
+        QObject *focus = QApplication::focusWidget();
+        if (object == focus && object != news.told) {
+            if (news.early != object) {
+                news.early = object;
+                news.held.clear();
+            }
+            int start = -1;
+            int end = -1;
+            if (type == QAccessible::TextSelectionChanged) {
+                const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+                start = selection->selectionStart();
+                end = selection->selectionEnd();
+            }
+            news.held.append({type, start, end, text->cursorPosition()});
+            return;
+        }
+        // A field without the focus: the one left behind dropping its selection, or one
+        // that the program empties. Orca speaks any selection change it is told of, and
+        // reads a field's selection afresh when the field takes the focus.
+        if (type == QAccessible::TextSelectionChanged && object != focus && object->isWidgetType())
+            return;
+    }
+    pass(event);
+}
+
 } // namespace
+
+void tellFocusFirst()
+{
+    FocusNews &news = focusNews();
+    if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(orderFocusNews);
+        previous != orderFocusNews)
+        news.next = previous;
+}
 
 void announce(QWidget *window, const QString &text)
 {

@@ -1,12 +1,16 @@
 // A nested event loop that runs for as long as the modal window is shown.
 #include "toolkit/modal.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
+
+QPointer<QWidget> focusBeforeMenu;
 
 class HideWatcher : public QObject
 {
@@ -34,9 +38,20 @@ private:
 
 } // namespace
 
+void keepFocusThroughMenus()
+{
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        if (qobject_cast<QMenuBar *>(now) && old && old->window() == now->window())
+            focusBeforeMenu = old;
+    });
+}
+
 void showModal(QWidget *form)
 {
     QPointer<QWidget> guard(form);
+    QPointer<QWidget> returnTo = QApplication::focusWidget();
+    if (qobject_cast<QMenuBar *>(returnTo.data()))
+        returnTo = focusBeforeMenu;
     const Qt::WindowModality modality = form->windowModality();
     form->setWindowModality(Qt::ApplicationModal);
 
@@ -53,4 +68,9 @@ void showModal(QWidget *form)
         form->removeEventFilter(&watcher);
         form->setWindowModality(modality);
     }
+    // In a window that is not active, this only marks the control to be focused when the
+    // window is activated again, which tells screen readers of it as of any focus.
+    if (returnTo && returnTo->window() != form
+        && qobject_cast<QMenuBar *>(returnTo->window()->focusWidget()))
+        returnTo->setFocus(Qt::MenuBarFocusReason);
 }
