@@ -3,6 +3,7 @@
 // drawn, the result line, and what the check and the reset announce. Every accessibility
 // event is recorded together with what the control said and showed at that moment.
 #include "support.h"
+#include "toolkit/accessibility.h"
 #include "unit1.h"
 
 #include <QAccessible>
@@ -25,6 +26,8 @@ struct Recorded {
     QString name;
     QString description;
     char picture; // markOf() of a mark area at the moment of the event, else 0
+    int selectionStart = -1; // of a selection event
+    int selectionEnd = -1;
 };
 
 QList<Recorded> events;
@@ -37,6 +40,11 @@ void record(QAccessibleEvent *event)
     auto *image = qobject_cast<TImage *>(event->object());
     events.append({event->object(), event->type(), iface->role(), iface->text(QAccessible::Name),
                    iface->text(QAccessible::Description), image ? markOf(image) : '\0'});
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        events.last().selectionStart = selection->selectionStart();
+        events.last().selectionEnd = selection->selectionEnd();
+    }
 }
 
 QAccessibleInterface *accessible(QObject *object)
@@ -107,6 +115,9 @@ private slots:
     void resetIsAnnounced();
     void announcementIsNoControl();
     void nothingAnnouncedWithoutScreenReader();
+    void focusIsToldFirst_data();
+    void focusIsToldFirst();
+    void selectionsOffTheFocusAreNotTold();
 
 private:
     // Types the right answer into the fields of the exercises given by number ("146").
@@ -127,6 +138,8 @@ void TestAccessibility::initTestCase()
     QVERIFY(platform);
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
+    // What the program puts between Qt's widgets and the screen reader, passing on to record.
+    tellFocusFirst();
 }
 
 void TestAccessibility::init()
@@ -438,6 +451,87 @@ void TestAccessibility::nothingAnnouncedWithoutScreenReader()
     click("Button1");
     QCOMPARE(announcements().size(), 1);
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
+}
+
+void TestAccessibility::focusIsToldFirst_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("typed"); // into the field before, by the mouse and keys
+    QTest::newRow("into Edit6") << "Edit5" << int(Qt::Key_Tab) << "Edit6" << QString();
+    QTest::newRow("Edit6 to Edit7") << "Edit6" << int(Qt::Key_Tab) << "Edit7" << QString();
+    QTest::newRow("back into Edit6") << "Edit7" << int(Qt::Key_Backtab) << "Edit6" << QString();
+    QTest::newRow("into typed Edit2") << "Button2" << int(Qt::Key_Tab) << "Edit2"
+                                      << QStringLiteral("No bees");
+}
+
+// Tab into a field that holds text: the screen reader is told of the focus first, then of
+// the selection of the whole text, and nothing of the selection the field left behind
+// drops. The fields select and deselect as Qt's do.
+void TestAccessibility::focusIsToldFirst()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(QString, typed);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    auto *field = control<QLineEdit>(m_form, qPrintable(to));
+    if (!typed.isEmpty())
+        typeInto(field, typed);
+    QWidget *left = control<QWidget>(m_form, qPrintable(from));
+    left->setFocus(Qt::TabFocusReason); // as if Tab had brought it there
+    auto *leftField = qobject_cast<QLineEdit *>(left);
+    QCOMPARE(leftField && !leftField->text().isEmpty(), leftField && leftField->hasSelectedText());
+    events.clear();
+
+    QTest::keyClick(left, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!field->text().isEmpty());
+    QCOMPARE(field->selectedText(), field->text());
+    QVERIFY(!leftField || !leftField->hasSelectedText());
+
+    qsizetype focusAt = -1;
+    QList<Recorded> selections;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const Recorded &event = events.at(i);
+        if (event.object == left)
+            QVERIFY2(event.type != QAccessible::TextSelectionChanged, "the field left behind told of");
+        if (event.object != field)
+            continue;
+        if (event.type == QAccessible::Focus && focusAt < 0)
+            focusAt = i;
+        if (event.type == QAccessible::TextSelectionChanged || event.type == QAccessible::TextCaretMoved)
+            QVERIFY2(focusAt >= 0, "a text event of the field before its focus");
+        if (event.type == QAccessible::TextSelectionChanged)
+            selections.append(event);
+    }
+    QVERIFY(focusAt >= 0);
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections.first().selectionStart, 0);
+    QCOMPARE(selections.first().selectionEnd, field->text().size());
+}
+
+// A field without the focus says nothing of its selection: not when the focus leaves it,
+// nor when the reset empties it (which goes by selecting its text). That it was emptied is
+// told.
+void TestAccessibility::selectionsOffTheFocusAreNotTold()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    answerRight("1");
+    auto *field = control<QLineEdit>(m_form, "Edit1");
+    control<QPushButton>(m_form, "Button1")->setFocus();
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasSelectedText());
+    events.clear();
+    click("Button2");
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_form, "Button2"));
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(eventsOf(field, QAccessible::TextSelectionChanged).isEmpty());
+    QCOMPARE(eventsOf(field, QAccessible::TextRemoved).size(), 1);
+    QCOMPARE(eventsOf(control<QPushButton>(m_form, "Button2"), QAccessible::Focus).size(), 1);
 }
 
 QTEST_MAIN(TestAccessibility)
