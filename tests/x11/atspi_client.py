@@ -14,7 +14,10 @@ It talks with the test script over stdin and stdout, one line each way per step:
   names and the result line to change, with their change events, and for the check's
   announcement, prints "ready reset" and waits again (the script clicks "Сброс"); then it
   waits for the marks and the result line to be empty again and for the reset's
-  announcement, prints "ready about" and waits (the script opens the About window); it
+  announcement, prints "ready tab" and waits (the script presses Tab six times, from
+  "Сброс" into the field of exercise 5); it checks the order of the focus and selection
+  events of the fields of exercises 3 and 5, prints "ready about" and waits (the script
+  opens the About window); it
   checks the About window and its memo and prints "done". Any mismatch ends it with a
   message on stderr and exit status 1.
 """
@@ -230,6 +233,46 @@ def main():
     step("reset")
     wait_until("the marks after the reset", lambda: expect("-------", "", RESET_ANNOUNCEMENT))
     print("announced: " + announced[0], flush=True)
+
+    # Tab from "Сброс" through the empty fields into the two that hold text (exercises 3
+    # and 5): each field is told to have the focus before anything of its selection of its
+    # whole text, and no field tells of its selection while it has not the focus, as the
+    # field left behind drops its selection.
+    told = []
+
+    def on_focus_or_text(event):
+        told.append((event.type, event.source, event.detail1))
+
+    pyatspi.Registry.registerEventListener(
+        on_focus_or_text, "object:state-changed:focused", "object:text-selection-changed",
+        "object:text-caret-moved")
+    step("tab")
+
+    def tab_problem():
+        focused = None
+        for kind, source, detail in told:
+            if kind.startswith("object:state-changed:focused"):
+                if detail:
+                    focused = source
+                elif source == focused:
+                    focused = None
+            elif kind.startswith("object:text-selection-changed") and source != focused:
+                fail(f"{source.name!r} told of its selection without the focus")
+        for number in (3, 5):
+            kinds = [kind for kind, source, _ in told if source == fields[number]]
+            if kinds and not kinds[0].startswith("object:state-changed:focused"):
+                fail(f"field 'Задание {number}' told {kinds}: a text event before its focus")
+            if not any(kind.startswith("object:text-selection-changed") for kind in kinds):
+                return f"field 'Задание {number}' told {kinds}, no selection yet"
+        return None
+    wait_until("Tab into the fields of exercises 3 and 5", tab_problem)
+    edit7 = fields[5].queryText()
+    if edit7.getNSelections() != 1 or edit7.getSelection(0) != (0, edit7.characterCount):
+        fail(f"field 'Задание 5' selects {[edit7.getSelection(i) for i in range(edit7.getNSelections())]}"
+             f", not its whole text of {edit7.characterCount} characters")
+    if fields[3].queryText().getNSelections() != 0:
+        fail("field 'Задание 3' still selects text after the focus left it")
+    print("Tab: focus told before selection in the fields of exercises 3 and 5", flush=True)
 
     step("about")
 
