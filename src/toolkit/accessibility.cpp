@@ -1,4 +1,5 @@
-// Announcements through a notification object of the window's own, and the dialog role.
+// Announcements through a notification object of the window's own, the dialog role, and
+// the order of focus news.
 #include "toolkit/accessibility.h"
 
 #include <QAccessibleObject>

@@ -1,5 +1,6 @@
 // What screen readers are told beyond what Qt's widgets tell them on their own: short
-// announcements that nothing on screen shows, and windows that read as dialogs.
+// announcements that nothing on screen shows, and windows that read as dialogs; and the
+// order in which they hear of the focus.
 //
 // An announcement comes from an object of the window's that screen readers know as a
 // notification and that no review reaches: it has no place on screen and is not among the
@@ -13,14 +14,14 @@ class QWidget;
 
 void announce(QWidget *window, const QString &text);
 
-// Screen readers hear that a control has the focus before what it does on taking it, and
-// nothing of the selection a field drops on losing it. Qt's line edit selects its text on
-// Tab inside its focus-in handler, which runs before Qt tells of the focus, and drops the
-// selection while screen readers still take it for focused: Orca then reads a field's text
-// before naming the field, and says the field left behind is no longer selected. The text
-// and caret events that come early are told right after the focus, as in native edit
-// controls; what the screen reader sees on screen and the caret stay Qt's. Called once,
-// before the first window shows.
+// Screen readers hear that a control has taken the focus before anything the control does
+// on taking it, and nothing of the selections of controls without the focus. Qt's line
+// edit selects its text on Tab in its focus-in handler, which runs before Qt tells of the
+// focus, and drops the selection on leaving while screen readers still take it for
+// focused: Orca read a field's text before naming the field, and told of the selection the
+// field left behind. The caret and selection events a control sends before its focus is
+// told follow right after it, the order of native edit controls. What the controls show,
+// their caret and selection, stays Qt's. Called once, before the first window shows.
 void tellFocusFirst();
 
 // Screen readers take the window for a dialog, named by its title. A plain window that is

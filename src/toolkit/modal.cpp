@@ -1,4 +1,5 @@
-// A nested event loop that runs for as long as the modal window is shown.
+// A nested event loop that runs for as long as the modal window is shown, and the focus
+// given back from the menu bar after it.
 #include "toolkit/modal.h"
 
 #include <QApplication>
@@ -68,8 +69,8 @@ void showModal(QWidget *form)
         form->removeEventFilter(&watcher);
         form->setWindowModality(modality);
     }
-    // In a window that is not active, this only marks the control to be focused when the
-    // window is activated again, which tells screen readers of it as of any focus.
+    // In a window not yet active again this only marks the control that takes the focus
+    // when the window is activated, which tells screen readers of it as of any focus.
     if (returnTo && returnTo->window() != form
         && qobject_cast<QMenuBar *>(returnTo->window()->focusWidget()))
         returnTo->setFocus(Qt::MenuBarFocusReason);
