@@ -26,8 +26,6 @@ struct Recorded {
     QString name;
     QString description;
     char picture; // markOf() of a mark area at the moment of the event, else 0
-    int selectionStart = -1; // of a selection event
-    int selectionEnd = -1;
 };
 
 QList<Recorded> events;
@@ -40,11 +38,6 @@ void record(QAccessibleEvent *event)
     auto *image = qobject_cast<TImage *>(event->object());
     events.append({event->object(), event->type(), iface->role(), iface->text(QAccessible::Name),
                    iface->text(QAccessible::Description), image ? markOf(image) : '\0'});
-    if (event->type() == QAccessible::TextSelectionChanged) {
-        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
-        events.last().selectionStart = selection->selectionStart();
-        events.last().selectionEnd = selection->selectionEnd();
-    }
 }
 
 QAccessibleInterface *accessible(QObject *object)
@@ -466,9 +459,10 @@ void TestAccessibility::focusIsToldFirst_data()
                                       << QStringLiteral("No bees");
 }
 
-// Tab into a field that holds text: the screen reader is told of the focus first, then of
-// the selection of the whole text, and nothing of the selection the field left behind
-// drops. The fields select and deselect as Qt's do.
+// Tab into a field that holds text: the screen reader is told of the focus, and nothing
+// of the selection and caret moves that the field makes on taking it, which the screen
+// reader reads as it hears of the focus; nor of the selection the field left behind drops.
+// The fields select and deselect as Qt's do.
 void TestAccessibility::focusIsToldFirst()
 {
     QFETCH(QString, from);
@@ -492,25 +486,24 @@ void TestAccessibility::focusIsToldFirst()
     QCOMPARE(field->selectedText(), field->text());
     QVERIFY(!leftField || !leftField->hasSelectedText());
 
-    qsizetype focusAt = -1;
-    QList<Recorded> selections;
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        const Recorded &event = events.at(i);
+    QList<QAccessible::Event> toldOfField;
+    for (const Recorded &event : events) {
         if (event.object == left)
             QVERIFY2(event.type != QAccessible::TextSelectionChanged, "the field left behind told of");
-        if (event.object != field)
-            continue;
-        if (event.type == QAccessible::Focus && focusAt < 0)
-            focusAt = i;
-        if (event.type == QAccessible::TextSelectionChanged || event.type == QAccessible::TextCaretMoved)
-            QVERIFY2(focusAt >= 0, "a text event of the field before its focus");
-        if (event.type == QAccessible::TextSelectionChanged)
-            selections.append(event);
+        if (event.object == field)
+            toldOfField.append(event.type);
     }
-    QVERIFY(focusAt >= 0);
-    QCOMPARE(selections.size(), 1);
-    QCOMPARE(selections.first().selectionStart, 0);
-    QCOMPARE(selections.first().selectionEnd, field->text().size());
+    QCOMPARE(toldOfField.count(QAccessible::Focus), 1);
+    QVERIFY(!toldOfField.contains(QAccessible::TextSelectionChanged));
+    QVERIFY(!toldOfField.contains(QAccessible::TextCaretMoved));
+    QAccessibleTextInterface *text = accessible(field)->textInterface();
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, field->text().size());
+    QCOMPARE(text->cursorPosition(), end);
 }
 
 // A field without the focus says nothing of its selection: not when the focus leaves it,

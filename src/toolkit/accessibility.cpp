@@ -5,11 +5,8 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QList>
 #include <QPointer>
 #include <QWidget>
-
-#include <utility>
 
 namespace {
 
@@ -59,24 +56,13 @@ QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
-// The order of focus news (tellFocusFirst). Qt hands an event to the platform's bridge
-// only while no update handler is installed, so this one steps aside to pass one on.
-struct TextEventCopy
-{
-    QAccessible::Event type;
-    int selectionStart;
-    int selectionEnd;
-    int cursorPosition;
-};
-
+// The focus news (tellFocusFirst). Qt hands an event to the platform's bridge only while
+// no update handler is installed, so this one steps aside to pass one on.
 struct FocusNews
 {
     QAccessible::UpdateHandler next = nullptr;
     // What screen readers were last told has the focus.
     QPointer<QObject> told;
-    // The focus widget whose text events wait for its focus to be told, and those events.
-    QPointer<QObject> early;
-    QList<TextEventCopy> held;
 };
 
 FocusNews &focusNews()
@@ -85,7 +71,7 @@ FocusNews &focusNews()
     return news;
 }
 
-void orderFocusNews(QAccessibleEvent *event);
+void passOnFocusNews(QAccessibleEvent *event);
 
 void pass(QAccessibleEvent *event)
 {
@@ -95,60 +81,28 @@ void pass(QAccessibleEvent *event)
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(orderFocusNews);
+    QAccessible::installUpdateHandler(passOnFocusNews);
 }
 
-void orderFocusNews(QAccessibleEvent *event)
+void passOnFocusNews(QAccessibleEvent *event)
 {
     FocusNews &news = focusNews();
     QObject *object = event->object();
     const QAccessible::Event type = event->type();
-
     if (type == QAccessible::Focus) {
-        pass(event);
         news.told = object;
-        const QPointer<QObject> early = std::exchange(news.early, nullptr);
-        const QList<TextEventCopy> held = std::exchange(news.held, {});
-        if (!early || early != object)
-            return; // the control they came from lost the focus again untold
-        for (const TextEventCopy &copy : held) {
-            if (copy.type == QAccessible::TextSelectionChanged) {
-                QAccessibleTextSelectionEvent selection(object, copy.selectionStart,
-                                                        copy.selectionEnd);
-                selection.setCursorPosition(copy.cursorPosition);
-                pass(&selection);
-            } else {
-                QAccessibleTextCursorEvent caret(object, copy.cursorPosition);
-                pass(&caret);
-            }
-        }
-        return;
-    }
-
-    // Qt sends these two as the classes cast to here, and a line edit sends them for itself.
-    if ((type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)
-        && object && event->child() == -1) {
-        const auto *text = static_cast<QAccessibleTextCursorEvent *>(event);
+    } else if ((type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)
+               && object && object->isWidgetType() && event->child() == -1) {
         QObject *focus = QApplication::focusWidget();
-        if (object == focus && object != news.told) {
-            if (news.early != object) {
-                news.early = object;
-                news.held.clear();
-            }
-            int start = -1;
-            int end = -1;
-            if (type == QAccessible::TextSelectionChanged) {
-                const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
-                start = selection->selectionStart();
-                end = selection->selectionEnd();
-            }
-            news.held.append({type, start, end, text->cursorPosition()});
+        // The control taking the focus, before its focus is told: a screen reader reads
+        // its selection and caret when it hears of the focus. Told after the focus, these
+        // would be read when the screen reader comes to them, which may be after the next
+        // Tab has moved on: Orca then found the field's selection gone and said so.
+        if (object == focus && object != news.told)
             return;
-        }
-        // A field without the focus: the one left behind dropping its selection, or one
-        // that the program empties. Orca speaks any selection change it is told of, and
-        // reads a field's selection afresh when the field takes the focus.
-        if (type == QAccessible::TextSelectionChanged && object != focus && object->isWidgetType())
+        // A control without the focus: the field left behind dropping its selection, or
+        // one that the reset empties. Orca speaks any selection change it is told of.
+        if (type == QAccessible::TextSelectionChanged && object != focus)
             return;
     }
     pass(event);
@@ -159,8 +113,8 @@ void orderFocusNews(QAccessibleEvent *event)
 void tellFocusFirst()
 {
     FocusNews &news = focusNews();
-    if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(orderFocusNews);
-        previous != orderFocusNews)
+    if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(passOnFocusNews);
+        previous != passOnFocusNews)
         news.next = previous;
 }
 

@@ -14,14 +14,15 @@ class QWidget;
 
 void announce(QWidget *window, const QString &text);
 
-// Screen readers hear that a control has taken the focus before anything the control does
-// on taking it, and nothing of the selections of controls without the focus. Qt's line
-// edit selects its text on Tab in its focus-in handler, which runs before Qt tells of the
-// focus, and drops the selection on leaving while screen readers still take it for
-// focused: Orca read a field's text before naming the field, and told of the selection the
-// field left behind. The caret and selection events a control sends before its focus is
-// told follow right after it, the order of native edit controls. What the controls show,
-// their caret and selection, stays Qt's. Called once, before the first window shows.
+// Screen readers hear that a control has taken the focus before anything of its text, and
+// nothing of the selections of controls without the focus. Qt's line edit selects its
+// text on Tab in its focus-in handler, which runs before Qt tells of the focus, and drops
+// the selection on leaving while screen readers still take it for focused: Orca read a
+// field's text before naming the field, and told of the selection the field left behind.
+// The selection and caret events of a control taking the focus, sent before its focus is
+// told, are not passed on: a screen reader reads both when it hears of the focus. What the
+// controls show, their caret and selection, stays Qt's. Called once, before the first
+// window shows.
 void tellFocusFirst();
 
 // Screen readers take the window for a dialog, named by its title. A plain window that is

@@ -3,7 +3,7 @@
 # clicked with the mouse over three right answers typed with the keyboard, the seven marks'
 # verdicts and the result line, each told by its change event, and the check's announcement
 # with the wrong exercises; after "Сброс" all of them empty again, and the reset announced;
-# Tab into the fields that hold text, each told to have the focus before its selection;
+# Tab into the fields that hold text, each telling its focus and nothing of its selection;
 # then the About window, a dialog with its memo named.
 # The program, the accessibility bus and the client share a private D-Bus session that
 # lives as long as this script. The session says that a screen reader runs, as a desktop

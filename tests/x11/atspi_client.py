@@ -15,8 +15,8 @@ It talks with the test script over stdin and stdout, one line each way per step:
   announcement, prints "ready reset" and waits again (the script clicks "Сброс"); then it
   waits for the marks and the result line to be empty again and for the reset's
   announcement, prints "ready tab" and waits (the script presses Tab six times, from
-  "Сброс" into the field of exercise 5); it checks the order of the focus and selection
-  events of the fields of exercises 3 and 5, prints "ready about" and waits (the script
+  "Сброс" into the field of exercise 5); it checks that the fields of exercises 3 and 5
+  tell their focus and nothing of their selections, prints "ready about" and waits (the script
   opens the About window); it
   checks the About window and its memo and prints "done". Any mismatch ends it with a
   message on stderr and exit status 1.
@@ -235,9 +235,10 @@ def main():
     print("announced: " + announced[0], flush=True)
 
     # Tab from "Сброс" through the empty fields into the two that hold text (exercises 3
-    # and 5): each field is told to have the focus before anything of its selection of its
-    # whole text, and no field tells of its selection while it has not the focus, as the
-    # field left behind drops its selection.
+    # and 5): each field is told to have the focus, and nothing of the selection of its
+    # whole text that it makes on taking it, which a screen reader reads as it hears of the
+    # focus; no field tells of its selection while it has not the focus, as the field left
+    # behind drops its selection.
     told = []
 
     def on_focus_or_text(event):
@@ -248,31 +249,28 @@ def main():
         "object:text-caret-moved")
     step("tab")
 
-    def tab_problem():
-        focused = None
-        for kind, source, detail in told:
-            if kind.startswith("object:state-changed:focused"):
-                if detail:
-                    focused = source
-                elif source == focused:
-                    focused = None
-            elif kind.startswith("object:text-selection-changed") and source != focused:
-                fail(f"{source.name!r} told of its selection without the focus")
-        for number in (3, 5):
-            kinds = [kind for kind, source, _ in told if source == fields[number]]
-            if kinds and not kinds[0].startswith("object:state-changed:focused"):
-                fail(f"field 'Задание {number}' told {kinds}: a text event before its focus")
-            if not any(kind.startswith("object:text-selection-changed") for kind in kinds):
-                return f"field 'Задание {number}' told {kinds}, no selection yet"
-        return None
-    wait_until("Tab into the fields of exercises 3 and 5", tab_problem)
+    def focused_in(number):
+        if any(kind.startswith("object:state-changed:focused") and source == fields[number]
+               and detail for kind, source, detail in told):
+            return None
+        return f"no focus told for the field of exercise {number}"
+    wait_until("Tab into the field of exercise 5", lambda: focused_in(5))
+    # Asked after the focus: the answer comes after whatever the program sent with it.
     edit7 = fields[5].queryText()
-    if edit7.getNSelections() != 1 or edit7.getSelection(0) != (0, edit7.characterCount):
-        fail(f"field 'Задание 5' selects {[edit7.getSelection(i) for i in range(edit7.getNSelections())]}"
-             f", not its whole text of {edit7.characterCount} characters")
+    selection = [edit7.getSelection(i) for i in range(edit7.getNSelections())]
+    pump(0.2)
+    if focused_in(3):
+        fail(focused_in(3))
+    text_told = [(kind, source.name) for kind, source, _ in told if kind.startswith("object:text")]
+    if text_told:
+        fail(f"told on Tab: {text_told}")
+    if selection != [(0, edit7.characterCount)] or edit7.caretOffset != edit7.characterCount:
+        fail(f"field 'Задание 5' selects {selection} with the caret at {edit7.caretOffset}, "
+             f"not its whole text of {edit7.characterCount} characters")
     if fields[3].queryText().getNSelections() != 0:
         fail("field 'Задание 3' still selects text after the focus left it")
-    print("Tab: focus told before selection in the fields of exercises 3 and 5", flush=True)
+    print("Tab: the fields of exercises 3 and 5 told their focus, and nothing of their selections",
+          flush=True)
 
     step("about")
 
