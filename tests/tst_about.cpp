@@ -2,6 +2,7 @@
 // modal showing from the exercise window's menu command.
 #include "support.h"
 #include "toolkit/design.h"
+#include "toolkit/modal.h"
 #include "unit1.h"
 #include "unit2.h"
 
@@ -59,6 +60,7 @@ class TestAbout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -73,11 +75,18 @@ private slots:
     void menuCommandShowsItModally();
     void reopensWithTextAndPlace();
     void screenReaderReadsADialog();
+    void focusComesBackFromTheMenuBar();
 
 private:
     bool openFromMenu(const std::function<void()> &whileOpen);
     QTextEdit *memo() { return control<QTextEdit>(Form2, "Memo1"); }
 };
+
+void TestAbout::initTestCase()
+{
+    // As the program's application object does before the first window.
+    keepFocusThroughMenus();
+}
 
 void TestAbout::init()
 {
@@ -450,6 +459,33 @@ void TestAbout::screenReaderReadsADialog()
     }));
     QVERIFY(active);
     QCOMPARE(focused, box);
+}
+
+// Opened by the keys, Alt then Enter on "О программе", the About window gives the focus
+// back, once it is closed, to the control that had it before the menu bar took it.
+void TestAbout::focusComesBackFromTheMenuBar()
+{
+    auto *button = control<QPushButton>(Form1, "Button2");
+    button->setFocus(Qt::TabFocusReason);
+    auto *bar = control<QMenuBar>(Form1, "MainMenu1");
+    QTest::keyClick(Form1, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), bar);
+
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QTest::qWaitForWindowActive(Form2) && QApplication::focusWidget() == memo()) {
+            Form2->windowHandle()->close();
+            closed = !Form2->isVisible();
+        }
+        Form2->hide(); // never leave the test waiting in the modal loop
+    });
+    QTest::keyClick(bar, Qt::Key_Return);
+    QVERIFY(closed);
+    // Activated as the window manager does once the About window is gone: after the
+    // handler has returned.
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(QApplication::focusWidget(), button);
 }
 
 QTEST_MAIN(TestAbout)

@@ -3,6 +3,7 @@
 // drawn, the result line, and what the check and the reset announce. Every accessibility
 // event is recorded together with what the control said and showed at that moment.
 #include "support.h"
+#include "toolkit/accessibility.h"
 #include "unit1.h"
 
 #include <QAccessible>
@@ -107,6 +108,9 @@ private slots:
     void resetIsAnnounced();
     void announcementIsNoControl();
     void nothingAnnouncedWithoutScreenReader();
+    void focusIsToldFirst_data();
+    void focusIsToldFirst();
+    void selectionsOffTheFocusAreNotTold();
 
 private:
     // Types the right answer into the fields of the exercises given by number ("146").
@@ -127,6 +131,8 @@ void TestAccessibility::initTestCase()
     QVERIFY(platform);
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
+    // What the program puts between Qt's widgets and the screen reader, passing on to record.
+    tellFocusFirst();
 }
 
 void TestAccessibility::init()
@@ -438,6 +444,87 @@ void TestAccessibility::nothingAnnouncedWithoutScreenReader()
     click("Button1");
     QCOMPARE(announcements().size(), 1);
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
+}
+
+void TestAccessibility::focusIsToldFirst_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("typed"); // into the field before, by the mouse and keys
+    QTest::newRow("into Edit6") << "Edit5" << int(Qt::Key_Tab) << "Edit6" << QString();
+    QTest::newRow("Edit6 to Edit7") << "Edit6" << int(Qt::Key_Tab) << "Edit7" << QString();
+    QTest::newRow("back into Edit6") << "Edit7" << int(Qt::Key_Backtab) << "Edit6" << QString();
+    QTest::newRow("into typed Edit2") << "Button2" << int(Qt::Key_Tab) << "Edit2"
+                                      << QStringLiteral("No bees");
+}
+
+// Tab into a field that holds text: the screen reader is told of the focus, and nothing
+// of the selection and caret moves that the field makes on taking it, which the screen
+// reader reads as it hears of the focus; nor of the selection the field left behind drops.
+// The fields select and deselect as Qt's do.
+void TestAccessibility::focusIsToldFirst()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(QString, typed);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    auto *field = control<QLineEdit>(m_form, qPrintable(to));
+    if (!typed.isEmpty())
+        typeInto(field, typed);
+    QWidget *left = control<QWidget>(m_form, qPrintable(from));
+    left->setFocus(Qt::TabFocusReason); // as if Tab had brought it there
+    auto *leftField = qobject_cast<QLineEdit *>(left);
+    QCOMPARE(leftField && !leftField->text().isEmpty(), leftField && leftField->hasSelectedText());
+    events.clear();
+
+    QTest::keyClick(left, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!field->text().isEmpty());
+    QCOMPARE(field->selectedText(), field->text());
+    QVERIFY(!leftField || !leftField->hasSelectedText());
+
+    QList<QAccessible::Event> toldOfField;
+    for (const Recorded &event : events) {
+        if (event.object == left)
+            QVERIFY2(event.type != QAccessible::TextSelectionChanged, "the field left behind told of");
+        if (event.object == field)
+            toldOfField.append(event.type);
+    }
+    QCOMPARE(toldOfField.count(QAccessible::Focus), 1);
+    QVERIFY(!toldOfField.contains(QAccessible::TextSelectionChanged));
+    QVERIFY(!toldOfField.contains(QAccessible::TextCaretMoved));
+    QAccessibleTextInterface *text = accessible(field)->textInterface();
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, field->text().size());
+    QCOMPARE(text->cursorPosition(), end);
+}
+
+// A field without the focus says nothing of its selection: not when the focus leaves it,
+// nor when the reset empties it (which goes by selecting its text). That it was emptied is
+// told.
+void TestAccessibility::selectionsOffTheFocusAreNotTold()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    answerRight("1");
+    auto *field = control<QLineEdit>(m_form, "Edit1");
+    control<QPushButton>(m_form, "Button1")->setFocus();
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasSelectedText());
+    events.clear();
+    click("Button2");
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_form, "Button2"));
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(eventsOf(field, QAccessible::TextSelectionChanged).isEmpty());
+    QCOMPARE(eventsOf(field, QAccessible::TextRemoved).size(), 1);
+    QCOMPARE(eventsOf(control<QPushButton>(m_form, "Button2"), QAccessible::Focus).size(), 1);
 }
 
 QTEST_MAIN(TestAccessibility)

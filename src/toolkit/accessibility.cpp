@@ -1,8 +1,11 @@
-// Announcements through a notification object of the window's own, and the dialog role.
+// Announcements through a notification object of the window's own, the dialog role, and
+// the order of focus news.
 #include "toolkit/accessibility.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -53,7 +56,67 @@ QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+// The focus news (tellFocusFirst). Qt hands an event to the platform's bridge only while
+// no update handler is installed, so this one steps aside to pass one on.
+struct FocusNews
+{
+    QAccessible::UpdateHandler next = nullptr;
+    // What screen readers were last told has the focus.
+    QPointer<QObject> told;
+};
+
+FocusNews &focusNews()
+{
+    static FocusNews news;
+    return news;
+}
+
+void passOnFocusNews(QAccessibleEvent *event);
+
+void pass(QAccessibleEvent *event)
+{
+    if (QAccessible::UpdateHandler next = focusNews().next) {
+        next(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnFocusNews);
+}
+
+void passOnFocusNews(QAccessibleEvent *event)
+{
+    FocusNews &news = focusNews();
+    QObject *object = event->object();
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::Focus) {
+        news.told = object;
+    } else if ((type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved)
+               && object && object->isWidgetType() && event->child() == -1) {
+        QObject *focus = QApplication::focusWidget();
+        // The control taking the focus, before its focus is told: a screen reader reads
+        // its selection and caret when it hears of the focus. Told after the focus, these
+        // would be read when the screen reader comes to them, which may be after the next
+        // Tab has moved on: Orca then found the field's selection gone and said so.
+        if (object == focus && object != news.told)
+            return;
+        // A control without the focus: the field left behind dropping its selection, or
+        // one that the reset empties. Orca speaks any selection change it is told of.
+        if (type == QAccessible::TextSelectionChanged && object != focus)
+            return;
+    }
+    pass(event);
+}
+
 } // namespace
+
+void tellFocusFirst()
+{
+    FocusNews &news = focusNews();
+    if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(passOnFocusNews);
+        previous != passOnFocusNews)
+        news.next = previous;
+}
 
 void announce(QWidget *window, const QString &text)
 {

@@ -1,7 +1,9 @@
 // Start-up, event loop and the standard failure report.
 #include "toolkit/application.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/fonts.h"
+#include "toolkit/modal.h"
 #include "toolkit/style.h"
 
 #include <QIcon>
@@ -69,6 +71,8 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     useCarriedFaces();
+    tellFocusFirst();
+    keepFocusThroughMenus();
 
     // The window icon comes as ready pixels, stored uncompressed in the executable and
     // used where they lie: nothing is decoded before the window first shows. The bytes are

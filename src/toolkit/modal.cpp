@@ -1,12 +1,17 @@
-// A nested event loop that runs for as long as the modal window is shown.
+// A nested event loop that runs for as long as the modal window is shown, and the focus
+// given back from the menu bar after it.
 #include "toolkit/modal.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
+
+QPointer<QWidget> focusBeforeMenu;
 
 class HideWatcher : public QObject
 {
@@ -34,9 +39,20 @@ private:
 
 } // namespace
 
+void keepFocusThroughMenus()
+{
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        if (qobject_cast<QMenuBar *>(now) && old && old->window() == now->window())
+            focusBeforeMenu = old;
+    });
+}
+
 void showModal(QWidget *form)
 {
     QPointer<QWidget> guard(form);
+    QPointer<QWidget> returnTo = QApplication::focusWidget();
+    if (qobject_cast<QMenuBar *>(returnTo.data()))
+        returnTo = focusBeforeMenu;
     const Qt::WindowModality modality = form->windowModality();
     form->setWindowModality(Qt::ApplicationModal);
 
@@ -53,4 +69,9 @@ void showModal(QWidget *form)
         form->removeEventFilter(&watcher);
         form->setWindowModality(modality);
     }
+    // In a window not yet active again this only marks the control that takes the focus
+    // when the window is activated, which tells screen readers of it as of any focus.
+    if (returnTo && returnTo->window() != form
+        && qobject_cast<QMenuBar *>(returnTo->window()->focusWidget()))
+        returnTo->setFocus(Qt::MenuBarFocusReason);
 }

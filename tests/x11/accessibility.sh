@@ -3,6 +3,7 @@
 # clicked with the mouse over three right answers typed with the keyboard, the seven marks'
 # verdicts and the result line, each told by its change event, and the check's announcement
 # with the wrong exercises; after "Сброс" all of them empty again, and the reset announced;
+# Tab into the fields that hold text, each telling its focus and nothing of its selection;
 # then the About window, a dialog with its memo named.
 # The program, the accessibility bus and the client share a private D-Bus session that
 # lives as long as this script. The session says that a screen reader runs, as a desktop
@@ -52,6 +53,13 @@ echo clicked >&"${client[1]}"
 client_says "ready reset"
 click_center Button2
 echo clicked >&"${client[1]}"
+client_says "ready tab"
+# From «Сброс», which the click focused, through Edit2 to Edit5 into Edit6, then Edit7.
+for _ in 1 2 3 4 5 6; do
+    xdotool key Tab || fail "xdotool could not press Tab"
+    sleep 0.1
+done
+echo pressed >&"${client[1]}"
 client_says "ready about"
 # The menu bar's only item, at its left end above the layout.
 xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||

@@ -14,7 +14,10 @@ It talks with the test script over stdin and stdout, one line each way per step:
   names and the result line to change, with their change events, and for the check's
   announcement, prints "ready reset" and waits again (the script clicks "Сброс"); then it
   waits for the marks and the result line to be empty again and for the reset's
-  announcement, prints "ready about" and waits (the script opens the About window); it
+  announcement, prints "ready tab" and waits (the script presses Tab six times, from
+  "Сброс" into the field of exercise 5); it checks that the fields of exercises 3 and 5
+  tell their focus and nothing of their selections, prints "ready about" and waits (the script
+  opens the About window); it
   checks the About window and its memo and prints "done". Any mismatch ends it with a
   message on stderr and exit status 1.
 """
@@ -230,6 +233,44 @@ def main():
     step("reset")
     wait_until("the marks after the reset", lambda: expect("-------", "", RESET_ANNOUNCEMENT))
     print("announced: " + announced[0], flush=True)
+
+    # Tab from "Сброс" through the empty fields into the two that hold text (exercises 3
+    # and 5): each field is told to have the focus, and nothing of the selection of its
+    # whole text that it makes on taking it, which a screen reader reads as it hears of the
+    # focus; no field tells of its selection while it has not the focus, as the field left
+    # behind drops its selection.
+    told = []
+
+    def on_focus_or_text(event):
+        told.append((event.type, event.source, event.detail1))
+
+    pyatspi.Registry.registerEventListener(
+        on_focus_or_text, "object:state-changed:focused", "object:text-selection-changed",
+        "object:text-caret-moved")
+    step("tab")
+
+    def focused_in(number):
+        if any(kind.startswith("object:state-changed:focused") and source == fields[number]
+               and detail for kind, source, detail in told):
+            return None
+        return f"no focus told for the field of exercise {number}"
+    wait_until("Tab into the field of exercise 5", lambda: focused_in(5))
+    # Asked after the focus: the answer comes after whatever the program sent with it.
+    edit7 = fields[5].queryText()
+    selection = [edit7.getSelection(i) for i in range(edit7.getNSelections())]
+    pump(0.2)
+    if focused_in(3):
+        fail(focused_in(3))
+    text_told = [(kind, source.name) for kind, source, _ in told if kind.startswith("object:text")]
+    if text_told:
+        fail(f"told on Tab: {text_told}")
+    if selection != [(0, edit7.characterCount)] or edit7.caretOffset != edit7.characterCount:
+        fail(f"field 'Задание 5' selects {selection} with the caret at {edit7.caretOffset}, "
+             f"not its whole text of {edit7.characterCount} characters")
+    if fields[3].queryText().getNSelections() != 0:
+        fail("field 'Задание 3' still selects text after the focus left it")
+    print("Tab: the fields of exercises 3 and 5 told their focus, and nothing of their selections",
+          flush=True)
 
     step("about")
 

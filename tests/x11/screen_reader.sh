@@ -171,6 +171,23 @@ _said_anything() {
     [ -n "$(said_since)" ]
 }
 
+# expect_field_first INSTRUCTION TEXT TIMES: of what Orca has said since the last
+# mark_speech, on Tab into a field, the field's INSTRUCTION comes first: nothing of the
+# field's text and nothing of a selection before it (echoes of the keys before the Tab may
+# come late, and are left aside). TEXT, a part of the field's text, is said TIMES times:
+# once as the field's text, and once more where the field's sample is the same text.
+expect_field_first() {
+    local lines named times
+    lines=$(tail -c +$((said_from + 1)) "$orca_log" | speech_lines)
+    named=$(grep -n -m 1 -F -- "$1" <<<"$lines" | cut -d: -f1)
+    [ -n "$named" ] || fail "Tab into the field of '$1' did not name it"
+    if head -n $((named - 1)) <<<"$lines" | grep -F -e "$2" -e 'выделен'; then
+        fail "Tab into the field of '$1' was heard before the field was named"
+    fi
+    times=$(grep -o -F -- "$2" <<<"$lines" | wc -l)
+    [ "$times" -eq "$3" ] || fail "Tab into the field of '$1' said '$2' $times times, not $3"
+}
+
 # hold KEY: presses KEY, as long as a finger does; orca_key KEY: the same with the Orca
 # modifier (Insert on the keypad) held around it.
 hold() {
@@ -215,8 +232,12 @@ type_text '(12,5+45,5)*45/10*25%=65,25'
 press Tab '7. Перепечатайте пословицу на английском языке и ее перевод:' \
     'A sound mind in a sound body.'
 press Tab '3. Исправьте ошибки в предложении:' 'Наступлило утро.'
+expect_field_first '3. Исправьте ошибки в предложении:' 'Прассснулся кот мурзик' 1
 press Tab '5. Исправьте ошибки, заменив некоторые буквы заглавными:' 'Самые длинные реки россии'
-press Tab '1. Перепечатайте предложение:'
+expect_field_first '5. Исправьте ошибки, заменив некоторые буквы заглавными:' 'Самые длинные реки' 1
+# The field typed into at the start: its text, and its sample, which is the same.
+press Tab '1. Перепечатайте предложение:' 'Без труда не выловишь и рыбку из пруда.'
+expect_field_first '1. Перепечатайте предложение:' 'Без труда не выловишь' 2
 press Tab 'Проверить'
 
 message='Ты выполнил только половину заданий. Оценка - 3. Попробуй еще'
@@ -263,7 +284,8 @@ orca_key KP_Enter
 expect_said 'О программе'
 mark_speech
 xdotool keydown alt+F4 && sleep 0.1 && xdotool keyup alt+F4
-expect_said 'Набориум'
+# The exercise window, then the control that had the focus before the About window.
+expect_said 'Набориум' 'Сброс'
 _about_closed() {
     [ "$(app_windows | wc -l)" -eq 1 ]
 }
@@ -296,4 +318,8 @@ done
 grep -q 'О программе диалог' "$x11_work/speech.txt" ||
     fail "the About window was not announced as a dialog «О программе»"
 grep -q '^Описание программы' "$x11_work/speech.txt" || fail "the memo was not announced by its name"
+# No field left behind, nor emptied by the reset, is heard losing its selection.
+if grep -F 'не выделен' "$x11_work/speech.txt"; then
+    fail "Orca told of a selection dropped off the focus"
+fi
 note "passed"
