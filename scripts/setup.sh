@@ -9,6 +9,7 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
+    fonts-dejavu-core
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
