@@ -1,11 +1,15 @@
-# Sourced by scripts/run and scripts/test: installs what is missing, configures, builds.
+# Sourced by scripts/run, scripts/test, scripts/release and scripts/build-*: installs what is
+# missing, configures, builds.
 set -eu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${NABORIUM_BUILD_DIR:-$root/build}
+# Parallel jobs of every build and of ctest; fewer on a machine others share.
+jobs=${NABORIUM_JOBS:-$(nproc)}
 
-# Debian packages (README lists them too): what building and running the program needs,
-# for scripts/run, and what the tests and the benchmark need besides, for scripts/test.
+# Debian packages: what building and running the program needs, for scripts/run, what
+# the tests and the benchmark need besides, for scripts/test, and what scripts/release
+# needs besides the builds' own (scripts/windows.sh and scripts/portable.sh list those).
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
@@ -16,6 +20,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston"
+release_packages="dpkg-dev libxml2-utils"
 
 install_missing() {
     local missing=""
@@ -34,5 +39,5 @@ install_missing() {
 
 configure_and_build() {
     cmake -S "$root" -B "$build" -DNABORIUM_WERROR=ON "$@"
-    cmake --build "$build" -j "$(nproc)"
+    cmake --build "$build" -j "$jobs"
 }
