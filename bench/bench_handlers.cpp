@@ -1,5 +1,5 @@
 // Benchmarks of the check and the reset on a window whose seven fields hold answers.
-// Run by hand (see the README); median of several runs: bench_handlers -median 9
+// Run by hand (bench/run, bench/README.md); median of several runs: bench_handlers -median 9
 //
 // The reset empties the fields it measures on, so its benchmark fills them again in every
 // iteration; "fill" measures that filling alone, to be taken off.

@@ -1,14 +1,19 @@
-# Sourced by scripts/run and scripts/test: installs what is missing, configures, builds.
+# Sourced by scripts/run, scripts/test, scripts/release and scripts/build-*: installs what is
+# missing, configures, builds.
 set -eu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${NABORIUM_BUILD_DIR:-$root/build}
+# Parallel jobs of every build and of ctest; fewer on a machine others share.
+jobs=${NABORIUM_JOBS:-$(nproc)}
 
-# Debian packages (README lists them too): what building and running the program needs,
-# for scripts/run, and what the tests and the benchmark need besides, for scripts/test.
+# Debian packages: what building and running the program needs, for scripts/run, what
+# the tests and the benchmark need besides, for scripts/test, and what scripts/release
+# needs besides the builds' own (scripts/windows.sh and scripts/portable.sh list those).
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
+    fonts-dejavu-core
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
@@ -16,6 +21,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra"
+release_packages="dpkg-dev libxml2-utils"
 
 install_missing() {
     local missing=""
@@ -34,5 +40,5 @@ install_missing() {
 
 configure_and_build() {
     cmake -S "$root" -B "$build" -DNABORIUM_WERROR=ON "$@"
-    cmake --build "$build" -j "$(nproc)"
+    cmake --build "$build" -j "$jobs"
 }

@@ -70,7 +70,7 @@ static_qt() {
         || { tail -50 "$work/configure.log"; return 1; }
     echo "Qt ($name): configured in $((SECONDS - started)) s; building"
     # ninja's own progress, thinned to a line every 5 %.
-    ninja -C "$work/build" -j "$(nproc)" 2>&1 | tee "$work/build.log" | ninja_progress "$name"
+    ninja -C "$work/build" -j "$jobs" 2>&1 | tee "$work/build.log" | ninja_progress "$name"
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
         grep -B2 -A20 -m1 'FAILED' "$work/build.log" || tail -50 "$work/build.log"
         return 1

@@ -27,5 +27,5 @@ build_windows() {
     cmake -S "$root" -B "$windows_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DNABORIUM_WERROR=ON "$@"
-    cmake --build "$windows_build" -j "$(nproc)"
+    cmake --build "$windows_build" -j "$jobs"
 }

@@ -180,10 +180,16 @@ void TestLayout::window()
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool));
 
-    // The client area lies under the 20-pixel menu bar and holds every control.
-    QCOMPARE(m_form->menuBar()->height(), 20);
-    QCOMPARE(m_form->centralWidget()->pos(), QPoint(0, m_form->menuBar()->height()));
+    // The menu bar is the desktop's, as tall as its font wants; the client area lies
+    // directly under it, across the whole window, and holds every control.
+    const QRect bar = m_form->menuBar()->geometry();
+    QVERIFY(bar.height() > 0);
+    QCOMPARE(bar.topLeft(), QPoint(0, 0));
+    QCOMPARE(bar.width(), m_form->width());
+    QCOMPARE(m_form->centralWidget()->geometry(),
+             QRect(0, bar.bottom() + 1, m_form->width(), m_form->height() - bar.height()));
     QVERIFY(m_form->centralWidget()->childrenRect().bottom() < 513);
+    QVERIFY(m_form->centralWidget()->childrenRect().bottom() < m_form->centralWidget()->height());
     QCOMPARE(m_form->palette().color(QPalette::Window), clInfoBk());
     QVERIFY(m_form->autoFillBackground());
 }

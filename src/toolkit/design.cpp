@@ -217,8 +217,8 @@ void applyAutoSize(QWidget *widget)
     const QVariant autoSize = label->property("autoSize");
     if (autoSize.isValid() && !autoSize.toBool())
         return;
-    // Measuring a text loads its font: for the hidden About window's bold title that alone
-    // was 3 % of the work before the exercise window's first frame.
+    // Measuring a text loads its font: the hidden About window's bold title would be
+    // loaded at start for a window that may never open (bench/README.md).
     new OnFirstShow(label, [](QLabel *shown) { shown->resize(shown->sizeHint()); });
 }
 

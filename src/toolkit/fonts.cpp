@@ -33,15 +33,15 @@ void useCarriedFaces()
 {
     // Where fontconfig's own configuration has no alias for Arial, it would offer whatever
     // sans face comes first. As a Qt substitution instead, the mapping would make Qt work
-    // out every face's fallbacks at once, not when a character is missing: 5 % more work
-    // before the first frame.
+    // out every face's fallbacks at once, not when a character is missing, which slows the
+    // start (docs/portable.md).
     static const char alias[] = "<fontconfig><alias binding=\"same\"><family>Arial</family>"
                                 "<accept><family>Liberation Sans</family></accept></alias></fontconfig>";
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(alias),
                                    FcFalse);
 
     // The machine's own faces have the same metrics and cost nothing more to start with;
-    // reading a carried face's character map costs 1 % of the work before the first frame.
+    // registering the carried ones has fontconfig read their character maps at start.
     if (hasRegularAndBold(QStringLiteral("Arial")) || hasRegularAndBold(liberationSans))
         return;
     for (const char *face : {"Regular", "Bold"}) {

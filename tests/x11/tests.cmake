@@ -1,10 +1,12 @@
 # The tests of the real binary that every Linux build of the program runs (included by
 # tests/ and tests/portable/).
 set(naborium_x11_tests ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/../environment.cmake)
 
 # A test of the real binary on an X server: a bash script in tests/x11 that gets the
-# program's path and any further arguments. The tests share one display and its keyboard layout, so they never run
-# at once; without a display they are skipped (exit 77).
+# program's path and any further arguments, in the environment tests/environment.cmake
+# pins. The tests share one display and its keyboard layout, so they never
+# run at once; without a display they are skipped (exit 77).
 function(naborium_add_x11_test name script)
     add_test(NAME ${name}
         COMMAND bash ${naborium_x11_tests}/${script} $<TARGET_FILE:naborium> ${ARGN})
@@ -13,7 +15,7 @@ function(naborium_add_x11_test name script)
         RESOURCE_LOCK x11display
         SKIP_RETURN_CODE 77
         TIMEOUT 180
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QPA_PLATFORMTHEME=")
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;${naborium_test_desktop};${naborium_test_fonts}")
 endfunction()
 
 naborium_add_x11_test(x11_startup startup.sh)
