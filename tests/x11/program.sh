@@ -205,18 +205,19 @@ close_about() {
 
 _only_main_window() {
     windows=$(app_windows)
-    [ "$windows" = "$main_win" ]
+    managed=$(managed_windows)
+    [ "$windows" = "$main_win" ] && [ "$managed" = "$main_win" ]
 }
 
-# only_main_window: the exercise window is the program's one window on the screen (Wine
-# may take a moment to show it again as the only one) and with the window manager, and
-# the program runs.
+# only_main_window: the exercise window is the program's one window on the screen and with
+# the window manager (Wine may take a moment to show it again as the only one), and the
+# program runs.
 only_main_window() {
     app_running || fail "the program ended"
-    poll "$x11_timeout" _only_main_window ||
+    poll "$x11_timeout" _only_main_window && return 0
+    [ "$windows" = "$main_win" ] ||
         fail "expected only the exercise window ($main_win), the program shows: ${windows//$'\n'/ }"
-    managed=$(managed_windows)
-    [ "$managed" = "$main_win" ] || fail "the window manager holds these windows of the program: ${managed//$'\n'/ }"
+    fail "the window manager holds these windows of the program: ${managed//$'\n'/ }"
 }
 
 _frame_at() {
