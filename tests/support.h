@@ -5,6 +5,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/image.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -88,16 +89,24 @@ inline const char *const exerciseFields[] = {"Edit1", "Edit2", "Edit6", "Edit3",
 inline const char *const exerciseMarks[] = {"Image1", "Image2", "Image3", "Image4",
                                             "Image7", "Image5", "Image6"};
 
-// The right answers, in on-screen exercise order.
-inline const QStringList rightAnswers = {
-    QStringLiteral("Без труда не выловишь и рыбку из пруда."),
-    QStringLiteral("No bees, no honey; no work, no money."),
-    QStringLiteral("Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко."),
-    QStringLiteral("27+83-5*4=90"),
-    QStringLiteral("Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское."),
-    QStringLiteral("(12,5+45,5)*45/10*25%=65,25"),
-    QStringLiteral("A sound mind in a sound body. (В здоровом теле - здоровый дух)"),
-};
+// The right answers, in on-screen exercise order, from tests/answers.txt (a field's name,
+// a tab, its answer), which the tests of the real binary read too.
+inline QStringList readRightAnswers()
+{
+    QFile file(QStringLiteral(NABORIUM_ANSWERS_FILE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", NABORIUM_ANSWERS_FILE);
+    QStringList answers;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            answers << line.section(QLatin1Char('\t'), 1);
+    }
+    if (answers.size() != 7)
+        qFatal("%s gives %d answers, not 7", NABORIUM_ANSWERS_FILE, int(answers.size()));
+    return answers;
+}
+
+inline const QStringList rightAnswers = readRightAnswers();
 
 inline QString marksOf(QWidget *window)
 {

@@ -76,7 +76,5 @@ app_wait_window 'Набориум'
 exe=$(readlink "/proc/$app_pid/exe")
 [ "$exe" = /usr/bin/naborium ] || fail "the window belongs to $exe, not to the installed program"
 note "the installed program shows its window; closing it"
-wmctrl -i -c "$app_win" || fail "wmctrl could not ask the window manager to close the window"
-app_wait_exit
-[ "$app_status" -eq 0 ] || fail "the installed program ended with status $app_status"
+app_close
 note "passed"

@@ -46,9 +46,7 @@ run_in() {
     app_wait_window 'Набориум'
     form_origin
     shot "$2"
-    wmctrl -i -c "$app_win" || fail "wmctrl could not ask the window manager to close the window"
-    app_wait_exit
-    [ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
+    app_close
 }
 
 # labels_hash FILE: a digest of every auto-sized label's pixels, in its label_area.

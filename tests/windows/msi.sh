@@ -60,9 +60,7 @@ note "the installed program starts"
 app_binary=$installed_exe
 app_start
 app_wait_window 'Набориум'
-wmctrl -i -c "$app_win" || fail "wmctrl could not close the window"
-app_wait_exit
-[ "$app_status" -eq 0 ] || fail "the installed program ended with status $app_status"
+app_close
 
 note "silent removal"
 wine_run msiexec /x "$msi_windows" /qn || fail "msiexec /x ended with status $?"

@@ -24,9 +24,9 @@ app_wait_window 'Набориум'
 form_origin
 
 note "typing three right answers: exercises 2, 4 and 6"
-type_into Edit2 'No bees, no honey; no work, no money.'
-type_into Edit3 '27+83-5*4=90'
-type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
+for field in Edit2 Edit3 Edit4; do
+    type_into "$field" "${right_answer[$field]}"
+done
 
 coproc client {
     "$python" "$(dirname "$0")/atspi_client.py" "$app_pid" xvxvxvx \
@@ -61,9 +61,7 @@ for _ in 1 2 3 4 5 6; do
 done
 echo pressed >&"${client[1]}"
 client_says "ready about"
-# The menu bar's only item, at its left end above the layout.
-xdotool mousemove --window "$app_win" 30 $((form_y / 2)) click 1 ||
-    fail "xdotool could not click the menu bar"
+open_about
 echo clicked >&"${client[1]}"
 client_says "done"
 wait "$client_pid" || fail "the AT-SPI client failed"

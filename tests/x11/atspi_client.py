@@ -22,6 +22,7 @@ It talks with the test script over stdin and stdout, one line each way per step:
   message on stderr and exit status 1.
 """
 
+import os
 import select
 import sys
 import time
@@ -31,17 +32,21 @@ import pyatspi
 
 TIMEOUT = 20  # seconds for any one wait
 SAID = {"v": ": верно", "x": ": неверно", "-": ""}
-# What each field works from, in on-screen exercise order: its description. The fields of
-# exercises 3 and 5 hold the text to work on themselves.
+# The right answers in on-screen exercise order (tests/answers.txt: field, tab, answer).
+with open(os.path.join(os.path.dirname(__file__), "..", "answers.txt"), encoding="utf-8") as f:
+    ANSWERS = [line.rstrip("\n").split("\t")[1] for line in f if line.strip() and line[0] != "#"]
+# What each field works from, in on-screen exercise order: its description, the sample that
+# exercises 1, 2, 6 and 7 retype (so their right answer). The fields of exercises 3 and 5
+# hold the text to work on themselves.
 SAMPLES = {
-    1: "Без труда не выловишь и рыбку из пруда.",
-    2: "No bees, no honey; no work, no money.",
+    1: ANSWERS[0],
+    2: ANSWERS[1],
     3: "",
     4: "К двадцати семи прибавить восемьдесят три, вычесть пять, умноженное на четыре, "
        "получится...",
     5: "",
-    6: "(12,5+45,5)*45/10*25%=65,25",
-    7: "A sound mind in a sound body. (В здоровом теле - здоровый дух)",
+    6: ANSWERS[5],
+    7: ANSWERS[6],
 }
 RESET_ANNOUNCEMENT = "Задания снова как в начале."
 

@@ -1,10 +1,12 @@
 # The real program driven as a pupil drives it: the seven right answers typed with the
-# keyboard (Cyrillic and Latin), "Проверить" clicked, seven green check marks on the screen;
-# then "Сброс" clicked, the marks gone and the window as at start. At start, the labels'
-# texts as wide as Arial's metrics make them.
-# Usage: bash check_reset.sh path/to/naborium
+# keyboard (Cyrillic and Latin), "Проверить" clicked, seven green check marks and the grade
+# on the screen; one answer made wrong: its red cross beside six check marks; then "Сброс"
+# clicked, the marks gone and the fields as at start. The program of this machine also
+# shows at start the labels' texts as wide as Arial's metrics make them and the result line
+# empty, and after the reset the samples to correct as at start.
+# Usage: bash check_reset.sh path/to/naborium[.exe]
 source "$(dirname "$0")/lib.sh"
-x11_init "$1"
+app_init "$1"
 
 edit6_start='Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у машеньки малако.'
 edit7_start='Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.'
@@ -16,20 +18,16 @@ shot "$x11_work/start.ppm"
 
 note "at start"
 all_marks "$x11_work/start.ppm" blank >"$x11_work/marks.txt" || fail "at start: $(cat "$x11_work/marks.txt")"
-[ "$(control_colors "$x11_work/start.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] || fail "the result line is not empty at start"
-labels_as_designed "$x11_work/start.ppm" >"$x11_work/labels.txt" ||
-    fail "labels not as wide as designed: $(cat "$x11_work/labels.txt")"
-expect_field Edit6 "$edit6_start"
-expect_field Edit7 "$edit7_start"
+if ! on_windows; then
+    [ "$(control_colors "$x11_work/start.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] || fail "the result line is not empty at start"
+    labels_as_designed "$x11_work/start.ppm" >"$x11_work/labels.txt" ||
+        fail "labels not as wide as designed: $(cat "$x11_work/labels.txt")"
+    expect_field Edit6 "$edit6_start"
+    expect_field Edit7 "$edit7_start"
+fi
 
 note "typing the answers"
-type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
-type_into Edit2 'No bees, no honey; no work, no money.'
-type_into Edit6 'Наступило утро. Проснулся кот Мурзик и начал умываться. Потом он стал просить у Машеньки молоко.'
-type_into Edit3 '27+83-5*4=90'
-type_into Edit4 '(12,5+45,5)*45/10*25%=65,25'
-type_into Edit5 'A sound mind in a sound body. (В здоровом теле - здоровый дух)'
-type_into Edit7 'Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. Самые большие озера России: Байкал, Онежское, Чудское.'
+type_right_answers
 
 note "check"
 click_center Button1
@@ -39,19 +37,28 @@ cp "$x11_work/now.ppm" "$x11_work/checked.ppm"
 ink=$(label13_green "$x11_work/checked.ppm")
 [ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
 
+note "one wrong answer"
+type_into Edit3 '27 + 83 - 5 * 4 = 90'
+click_center Button1
+wait_marks check Image4=cross
+
 note "reset"
 click_center Button2
 wait_marks blank
-cp "$x11_work/now.ppm" "$x11_work/reset.ppm"
+# Wine may show the window's new picture in parts: compare once it has settled.
+app_wait_settled
+cp "$x11_work/settle.ppm" "$x11_work/reset.ppm"
 [ "$(control_colors "$x11_work/reset.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
     fail "the result line still shows something after the reset"
 for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
     [ "$(control_hash "$x11_work/reset.ppm" $name)" = "$(control_hash "$x11_work/start.ppm" $name)" ] ||
         fail "$name does not look as at start after the reset"
 done
-# Edit1 had the focus at start; now without it, an empty Edit1 looks like the empty Edit2.
-[ "$(control_hash "$x11_work/reset.ppm" Edit1)" = "$(control_hash "$x11_work/start.ppm" Edit2)" ] ||
-    fail "Edit1 does not look empty after the reset"
-expect_field Edit6 "$edit6_start"
-expect_field Edit7 "$edit7_start"
+if ! on_windows; then
+    # Edit1 had the focus at start; now without it, an empty Edit1 looks like the empty Edit2.
+    [ "$(control_hash "$x11_work/reset.ppm" Edit1)" = "$(control_hash "$x11_work/start.ppm" Edit2)" ] ||
+        fail "Edit1 does not look empty after the reset"
+    expect_field Edit6 "$edit6_start"
+    expect_field Edit7 "$edit7_start"
+fi
 note "passed"

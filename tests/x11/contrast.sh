@@ -6,19 +6,14 @@
 # - The Windows program under Wine: Windows' "High Contrast Black" system colours, with
 #   Wine's visual style off as a contrast theme has it, in a copy of the tests' prefix.
 # Usage: bash contrast.sh path/to/naborium[.exe]
-case $1 in
-    *.exe)
-        source "$(dirname "$0")/../windows/wine.sh"
-        wine_init "$1"
-        scheme="High Contrast Black"
-        ;;
-    *)
-        source "$(dirname "$0")/lib.sh"
-        x11_init "$1"
-        scheme="Adwaita-dark"
-        export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark
-        ;;
-esac
+source "$(dirname "$0")/lib.sh"
+app_init "$1"
+if on_windows; then
+    scheme="High Contrast Black"
+else
+    scheme="Adwaita-dark"
+    export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark
+fi
 set_layout us
 
 if [ -n "${WINEPREFIX:-}" ]; then

@@ -8,10 +8,8 @@
 # - At the end of the About window's memo, where our own code keeps Qt from shaping the
 #   whole paragraph again at every blink: run on every build.
 # Usage: bash long_text.sh path/to/naborium[.exe] Edit1|memo
-case $1 in
-    *.exe) source "$(dirname "$0")/../windows/wine.sh"; wine_init "$1" ;;
-    *) source "$(dirname "$0")/lib.sh"; x11_init "$1" ;;
-esac
+source "$(dirname "$0")/lib.sh"
+app_init "$1"
 # The paste and the read-back move megabytes through the X selections.
 x11_timeout=60
 
@@ -59,7 +57,7 @@ note "check"
 click_center Button1
 wait_marks cross
 note "the right answer typed over the long text"
-type_into Edit1 'Без труда не выловишь и рыбку из пруда.'
+type_into Edit1 "${right_answer[Edit1]}"
 click_center Button1
 wait_marks cross Image1=check
 note "passed"

@@ -134,6 +134,10 @@ expect_frame() {
 # one_screen NAME WxH [TOP RIGHT]: both windows on a screen of that size, with panels if
 # given; main_at[NAME] and about_at[NAME] are where their frames' corners went.
 declare -A main_at about_at
+window_design "$x11_layout_file"
+main_corner=$design_corner main_size=$design_size
+window_design "$x11_about_layout_file"
+about_corner=$design_corner about_size=$design_size
 one_screen() {
     note "$1"
     start_server "$2"
@@ -142,12 +146,13 @@ one_screen() {
     app_start
     app_wait_window 'Набориум'
     main_win=$app_win
-    expect_frame "exercise window" 199,117 993x550
+    expect_frame "exercise window" "$main_corner" "$main_size"
     main_at[$1]=$outer_x,$outer_y
-    # The menu bar's only item, at the left end of the 20-pixel menu bar.
+    # The menu bar's only item, at its left end, 10 pixels down (inside a menu bar of any
+    # font): the window may lie partly off this screen, where form_origin cannot look.
     xdotool mousemove --window "$main_win" 30 10 click 1 || fail "xdotool could not click the menu bar"
     app_wait_window 'О программе'
-    expect_frame "About window" 440,174 352x300
+    expect_frame "About window" "$about_corner" "$about_size"
     about_at[$1]=$outer_x,$outer_y
     stop_server
 }
@@ -160,16 +165,16 @@ one_screen "small screen, panels at the top and the right" 800x600 40 48
 
 # Each case shows what it is there for, whatever the window manager's frames measure.
 for name in "wide screen" "lab screen"; do
-    [ "${main_at[$name]},${about_at[$name]}" = 199,117,440,174 ] ||
+    [ "${main_at[$name]},${about_at[$name]}" = "$main_corner,$about_corner" ] ||
         fail "$name: the windows moved from their designed corners"
 done
-[ "${main_at[old lab screen]%,*}" -lt 199 ] && [ "${main_at[old lab screen]#*,}" = 117 ] ||
+[ "${main_at[old lab screen]%,*}" -lt "${main_corner%,*}" ] && [ "${main_at[old lab screen]#*,}" = "${main_corner#*,}" ] ||
     fail "old lab screen: the exercise window is at ${main_at[old lab screen]}, expected moved left only"
 [ "${main_at[small screen]%,*}" = 0 ] || fail "small screen: the exercise window does not start at the left edge"
 [ "${main_at[small screen, panels at the top and the right]}" = 0,40 ] ||
     fail "with panels: the exercise window does not start at the work area's corner"
-[ "${about_at[small screen]}" = 440,174 ] || fail "small screen: the About window moved"
-[ "${about_at[small screen, panels at the top and the right]#*,}" = 174 ] &&
-    [ "${about_at[small screen, panels at the top and the right]%,*}" -lt 440 ] ||
+[ "${about_at[small screen]}" = "$about_corner" ] || fail "small screen: the About window moved"
+[ "${about_at[small screen, panels at the top and the right]#*,}" = "${about_corner#*,}" ] &&
+    [ "${about_at[small screen, panels at the top and the right]%,*}" -lt "${about_corner%,*}" ] ||
     fail "with panels: the About window is at ${about_at[small screen, panels at the top and the right]}, expected moved left only"
 note "passed"

@@ -51,8 +51,8 @@ x11_more_cleanup() {
         kill "$speechd_pid" 2>/dev/null
         wait "$speechd_pid" 2>/dev/null
     fi
-    # status is lib.sh's clean-up's, which calls this.
-    if [ "${status:-0}" -ne 0 ] && [ -s "$x11_work/orca.log" ]; then
+    # $1: the test's exit status, as lib.sh's clean-up passes it.
+    if [ "${1:-0}" -ne 0 ] && [ -s "$x11_work/orca.log" ]; then
         echo "-- what Orca said (its debug log, $x11_work/orca.log):" >&2
         speech_lines <"$x11_work/orca.log" >&2
     fi
@@ -219,16 +219,16 @@ expect_said 'Набориум' '1. Перепечатайте предложен
 
 # Exercises 1, 2, 4 and 6 answered right; 3, 5 and 7 left as they are.
 note "typing exercise 1"
-type_text 'Без труда не выловишь и рыбку из пруда.'
+type_text "${right_answer[Edit1]}"
 press Tab 'Проверить'
 press Tab 'Сброс'
 press Tab '2. Перепечатайте пословицу на английском языке:' 'No bees, no honey; no work, no money.'
-type_text 'No bees, no honey; no work, no money.'
+type_text "${right_answer[Edit2]}"
 press Tab '4. Запишите цифрами и знаками арифметическое выражение' \
     'К двадцати семи прибавить восемьдесят три, вычесть пять, умноженное на четыре'
-type_text '27+83-5*4=90'
+type_text "${right_answer[Edit3]}"
 press Tab '6. Перепечатайте, используя специальные знаки, выражение:' '(12,5+45,5)'
-type_text '(12,5+45,5)*45/10*25%=65,25'
+type_text "${right_answer[Edit4]}"
 press Tab '7. Перепечатайте пословицу на английском языке и ее перевод:' \
     'A sound mind in a sound body.'
 press Tab '3. Исправьте ошибки в предложении:' 'Наступлило утро.'

@@ -68,13 +68,9 @@ _marks_gone() {
     shot "$x11_work/now.ppm"
     ! has_color "$x11_work/now.ppm" Image4 0,128,0 && ! has_color "$x11_work/now.ppm" Image1 255,0,0
 }
-_about_visible() {
-    about_win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^О программе$' 2>/dev/null | head -n1)
-    [ -n "$about_win" ]
-}
 
 note "typing"
-type_into Edit3 '27+83-5*4=90'
+type_into Edit3 "${right_answer[Edit3]}"
 type_into Edit1 'Без труда'
 
 note "check: a check mark for exercise 4, a cross for exercise 1"
@@ -86,15 +82,11 @@ click_center Button2
 wait_for "$x11_timeout" "the reset to clear the marks" _marks_gone
 
 note "About window: open from the menu bar, close"
-# The menu bar lies above the layout's origin; its only item starts at its left end.
-click_form 30 $((-form_y / 2))
-wait_for "$x11_timeout" "the About window" _about_visible
-wmctrl -i -c "$about_win" || fail "wmctrl could not close the About window"
-wait_for "$x11_timeout" "the About window to close" eval '! _about_visible'
+open_about
+close_about
 
 note "close the exercise window"
-app_win=$main_win
-wmctrl -i -c "$main_win" || fail "wmctrl could not close the window"
+close_window "$main_win" "the exercise window"
 checker_status=0
 wait "$checker_pid" || checker_status=$?
 app_pid=""

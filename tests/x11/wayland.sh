@@ -57,13 +57,12 @@ note "no platform chosen: X11, and the window at its place"
 app_start
 expect_platform xcb
 app_wait_window 'Набориум'
+window_design "$x11_layout_file"
 client_geometry
 frame_extents
-[ "$((client_x - frame_left)),$((client_y - frame_top))" = 199,117 ] ||
-    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected 199,117"
-wmctrl -i -c "$app_win" || fail "wmctrl could not close the window"
-app_wait_exit
-[ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
+[ "$((client_x - frame_left)),$((client_y - frame_top))" = "$design_corner" ] ||
+    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected $design_corner"
+app_close
 
 note "the user's choice wins: QT_QPA_PLATFORM=offscreen"
 QT_QPA_PLATFORM=offscreen app_start

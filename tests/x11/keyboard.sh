@@ -1,0 +1,111 @@
+# The keyboard: layouts, keys, and typing text into a field with the text read back.
+# Sourced by lib.sh.
+#
+# xdotool types a character by pressing the key that the current keymap has for it; a
+# character the keymap lacks makes xdotool remap a spare key on the fly, and the program
+# then sees dropped or garbled letters. A keymap with two groups (us,ru) goes wrong too:
+# Latin letters and Ctrl shortcuts misbehave after a Cyrillic one. What holds is one
+# single-group layout at a time: `setxkbmap -layout ru` before a run of Cyrillic letters,
+# `-layout us` before Latin ones; spaces, digits and the punctuation that both layouts carry
+# stay in whichever layout is current. Text goes in a few keys per xdotool call. Keys that
+# are the same in every layout (End, Shift+Home, Tab) select and move; Ctrl shortcuts with
+# letters are avoided, since under the ru layout their Latin keys are not in the keymap.
+#
+# How the layout is switched is the platform's (its switch_layout hook), and so is how
+# typed text is checked: after each run in one layout, or once the whole text is in
+# (x11_check_runs 1 or 0), with up to x11_type_attempts tries of the whole field.
+
+# set_layout us|ru: switches the keyboard to that single-group layout.
+set_layout() {
+    [ "$x11_layout" = "$1" ] && return 0
+    "${x11_platform}_switch_layout" "$1"
+    x11_layout=$1
+}
+
+# key KEYS...: presses keys (xdotool key syntax) in the focused control.
+key() {
+    xdotool key --delay "$x11_key_delay" "$@" || fail "xdotool key $* failed"
+}
+
+# expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty),
+# then puts the caret at its end with nothing selected.
+expect_focused_text() {
+    focused_text
+    [ "$x11_read" = "$1" ] || fail "the field holds '$x11_read', expected '$1'"
+    key End
+}
+
+# _layout_of CHAR: the layout a character needs: ru, us, or "" when both have it.
+_layout_of() {
+    case $1 in
+        [А-яЁё]) echo ru ;;
+        [\ 0-9.,\;:!\"?*\(\)_+=%/\\-]) echo "" ;;
+        *) echo us ;;
+    esac
+}
+
+# _type_run: types x11_run in layout x11_run_layout, a few keys per call; where the
+# platform checks each run, then checks that the field holds x11_done followed by the run.
+_type_run() {
+    [ -n "$x11_run" ] || return 0
+    set_layout "${x11_run_layout:-us}"
+    local j
+    for ((j = 0; j < ${#x11_run}; j += x11_chunk)); do
+        xdotool type --delay "$x11_key_delay" -- "${x11_run:j:x11_chunk}" \
+            || fail "xdotool type failed"
+    done
+    x11_done=$x11_done$x11_run
+    x11_run=""
+    [ "$x11_check_runs" = 1 ] && expect_focused_text "$x11_done"
+    return 0
+}
+
+# type_text TEXT: types TEXT at the end of the focused field, which must hold
+# ${x11_done:-} (the caret at its end), switching layouts as the characters need. Where the
+# platform checks each run, it checks after each run in one layout that the field holds
+# everything typed so far.
+type_text() {
+    local text=$1 i ch need
+    x11_done=${x11_done:-}
+    x11_run=""
+    x11_run_layout=$x11_layout
+    for ((i = 0; i < ${#text}; i++)); do
+        ch=${text:i:1}
+        need=$(_layout_of "$ch")
+        if [ -n "$need" ] && [ "$need" != "${x11_run_layout:-$need}" ]; then
+            _type_run
+        fi
+        [ -n "$need" ] && x11_run_layout=$need
+        x11_run=$x11_run$ch
+    done
+    _type_run
+    x11_done=""
+}
+
+# expect_field NAME TEXT: clicks into the field NAME and checks that it holds exactly TEXT
+# (not for an empty TEXT: see type_into).
+expect_field() {
+    click_control "$1"
+    expect_focused_text "$2"
+}
+
+# type_into NAME TEXT: clicks the field NAME, selects its whole text so that the first keys
+# replace it, types TEXT and checks that the field then holds exactly TEXT. (An empty field
+# cannot be read: selecting nothing leaves the previous owner of PRIMARY in place.) Where
+# the platform checks the whole text (under Wine, which may still read a key in the layout
+# before a switch), a field that does not hold TEXT is typed again, and the test says so.
+type_into() {
+    local attempt
+    for ((attempt = 1; attempt <= x11_type_attempts; attempt++)); do
+        click_control "$1"
+        key End shift+Home
+        x11_done=""
+        type_text "$2"
+        [ "$x11_check_runs" = 1 ] && return 0
+        focused_text
+        key End
+        [ "$x11_read" = "$2" ] && return 0
+        [ "$attempt" -lt "$x11_type_attempts" ] && note "$1 holds '$x11_read' after typing; typing it again"
+    done
+    fail "$1 holds '$x11_read', expected '$2'"
+}
