@@ -6,6 +6,9 @@ build=${NABORIUM_BUILD_DIR:-$root/build}
 
 # Debian packages (README lists them too): what building and running the program needs,
 # for scripts/run, and what the tests and the benchmark need besides, for scripts/test.
+# The benchmark's own: the whole Noto set for its font configuration with many faces, and
+# TIPP10, whose first window it measures beside the program's.
+bench_packages="fonts-noto tipp10"
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
@@ -14,7 +17,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     libxcb1-dev valgrind strace
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins
-    qt6-wayland weston"
+    qt6-wayland weston
+    $bench_packages"
 
 install_missing() {
     local missing=""
