@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -68,15 +67,11 @@ QString servedFamily(const QByteArray &family, QFont::Style style, const QByteAr
 // Qt lists fontconfig's three generic families as its own, but with no face behind them.
 bool hasOwnFace(const QString &family)
 {
-    static const QSet<QString> faces = [] {
-        QSet<QString> names;
-        for (const QString &name : QFontDatabase::families())
-            names.insert(name.toCaseFolded());
-        for (const char *generic : {"Serif", "Sans Serif", "Monospace"})
-            names.remove(QString::fromLatin1(generic).toCaseFolded());
-        return names;
-    }();
-    return faces.contains(family.toCaseFolded());
+    for (const char *generic : {"Serif", "Sans Serif", "Monospace"}) {
+        if (family.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return !QFontDatabase::styles(family).isEmpty();
 }
 
 // FAMILY as the face that serves it is named; empty where Qt has a face of that name, or
