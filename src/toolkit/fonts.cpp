@@ -108,8 +108,8 @@ QString servingFamily(const QString &family, QFont::Style style)
 QFont servingFace(const QFont &font)
 {
 #ifdef NABORIUM_FONTCONFIG
-    // A style hint adds a generic family to what Qt asks for, which the face above does
-    // not take into account.
+    // A style hint or a fixed pitch adds a generic family to what Qt asks fontconfig for,
+    // which servingFamily does not ask with.
     const QStringList families = font.families();
     if (families.isEmpty() || font.styleHint() != QFont::AnyStyle || font.fixedPitch())
         return font;
