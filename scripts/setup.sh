@@ -10,6 +10,9 @@ jobs=${NABORIUM_JOBS:-$(nproc)}
 # Debian packages: what building and running the program needs, for scripts/run, what
 # the tests and the benchmark need besides, for scripts/test, and what scripts/release
 # needs besides the builds' own (scripts/windows.sh and scripts/portable.sh list those).
+# The benchmark's own: the whole Noto set for its font configuration with many faces, and
+# TIPP10, whose first window it measures beside the program's.
+bench_packages="fonts-noto tipp10"
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
@@ -20,7 +23,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston
-    qt6-gtk-platformtheme gnome-themes-extra"
+    qt6-gtk-platformtheme gnome-themes-extra
+    $bench_packages"
 release_packages="dpkg-dev libxml2-utils"
 
 install_missing() {

@@ -71,6 +71,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     useCarriedFaces();
+    useServingFaceForApplication();
     tellFocusFirst();
     keepFocusThroughMenus();
 
@@ -122,6 +123,11 @@ bool TApplication::showFailureReport(const QString &message)
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // A widget given a family that another face serves takes that face by name before
+        // it lays out any text, and has been told of its new font by then.
+        if (event->type() == QEvent::FontChange && receiver->isWidgetType()
+            && useServingFace(static_cast<QWidget *>(receiver)))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception &failure) {
         reportFailure(QString::fromUtf8(failure.what()));

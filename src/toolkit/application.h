@@ -6,7 +6,10 @@
 // reader announces) are Russian, as the program's are, whatever the desktop's language.
 //
 // The faces an executable carries for the layout's Arial (the portable program's Liberation
-// Sans, fonts.h) are put to use before the first window is created.
+// Sans, fonts.h) are put to use before the first window is created. A font that names a
+// family Qt has no face of (the layout's Arial reached through fontconfig's alias, the
+// desktop's "Sans Serif") is asked for by the face that serves it, for the application's
+// font and for each widget's own as it is set (fonts.h).
 //
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.
