@@ -68,34 +68,10 @@ readable_control() {
         $((ctl_h - 2 * inset)) "$3"
 }
 
-# find_form: as form_origin, but Edit1 may be filled with the window's own colour, as in a
-# contrast theme, where only its frame tells it: down a column inside Edit1, the first row
-# that differs from the background with the row one field height below it differing too
-# (the field's top and bottom edge; the menu bar's lower edge has the background there).
-find_form() {
-    local file=$x11_work/origin.ppm column rows cols edit_x edit_y edit_h
-    control_rect Edit1
-    edit_x=$ctl_x edit_y=$ctl_y edit_h=$ctl_h column=$((ctl_x + ctl_w - 12))
-    client_geometry
-    shot "$file"
-    form_bg=$(pixel "$file" $((client_w - 3)) $((client_h - 3)))
-    rows=$(convert "$file" -crop "1x200+${column}+0" +repage -depth 8 txt:- |
-        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
-    form_y=$(awk -v bg="$form_bg" -v y="$edit_y" -v h="$edit_h" '
-        { colour[$1] = $2 }
-        END { for (r = 1; r + h - 1 < NR; r++)
-                  if (colour[r] != bg && colour[r - 1] == bg && colour[r + h - 1] != bg) { print r - y; exit } }' <<<"$rows")
-    [ -n "$form_y" ] || fail "could not find Edit1 on the screen (background $form_bg)"
-    cols=$(convert "$file" -crop "40x1+0+$((form_y + edit_y + edit_h / 2))" +repage -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
-    form_x=$(awk -v bg="$form_bg" -v x="$edit_x" '$2 != bg { print $1 - x; exit }' <<<"$cols")
-    [ -n "$form_x" ] || fail "could not find Edit1's left edge on the screen"
-}
-
 app_start
 app_wait_window 'Набориум'
 main_win=$app_win
-find_form
+form_origin frame
 shot "$x11_work/start.ppm"
 
 note "$scheme is in effect"

@@ -54,11 +54,15 @@ region_hash() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
 }
 
-# form_origin: finds the layout's origin in client coordinates from Edit1 (its rectangle
-# in the layout): down a column inside Edit1 and right of the labels above it, the field is
-# the first run of rows as many as its height, give or take two, that differ from the
-# window's background (a menu bar drawn in a colour of its own, as on Windows, is a shorter
-# run). Sets form_x, form_y.
+# form_origin [frame]: finds the layout's origin in client coordinates from Edit1 (its
+# rectangle in the layout): down a column inside Edit1 and right of the labels above it, the
+# field is the first run of rows as many as its height, give or take two, that differ from
+# the window's background (a menu bar drawn in a colour of its own, as on Windows, is a
+# shorter run). With "frame", Edit1 may be filled with the window's own colour, as in a
+# contrast theme, where only its frame tells it: the field is the first row that differs
+# from the background with the row one field height below it differing too (its top and
+# bottom edge; the menu bar's lower edge has the background there). Sets form_x, form_y
+# and form_bg.
 form_origin() {
     local file=$x11_work/origin.ppm column bg rows edit_x edit_y edit_h
     control_rect Edit1
@@ -68,10 +72,17 @@ form_origin() {
     bg=$(pixel "$file" $((client_w - 3)) $((client_h - 3)))
     rows=$(convert "$file" -crop "1x200+${column}+0" +repage -depth 8 txt:- |
         sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
-    form_y=$(awk -v bg="$bg" -v y="$edit_y" -v h="$edit_h" '
-        $2 != bg { if (start < 0) start = $1; next }
-        { if (start >= 0 && $1 - start >= h - 2 && $1 - start <= h + 2) { print start - y; exit } start = -1 }
-        BEGIN { start = -1 }' <<<"$rows")
+    if [ "${1:-}" = frame ]; then
+        form_y=$(awk -v bg="$bg" -v y="$edit_y" -v h="$edit_h" '
+            { colour[$1] = $2 }
+            END { for (r = 1; r + h - 1 < NR; r++)
+                      if (colour[r] != bg && colour[r - 1] == bg && colour[r + h - 1] != bg) { print r - y; exit } }' <<<"$rows")
+    else
+        form_y=$(awk -v bg="$bg" -v y="$edit_y" -v h="$edit_h" '
+            $2 != bg { if (start < 0) start = $1; next }
+            { if (start >= 0 && $1 - start >= h - 2 && $1 - start <= h + 2) { print start - y; exit } start = -1 }
+            BEGIN { start = -1 }' <<<"$rows")
+    fi
     [ -n "$form_y" ] || fail "could not find Edit1 on the screen (background $bg)"
     local cols
     cols=$(convert "$file" -crop "40x1+0+$((form_y + edit_y + edit_h / 2))" +repage -depth 8 txt:- |
