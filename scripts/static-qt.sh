@@ -6,6 +6,8 @@
 
 qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
 qt_own_patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/../packaging/qt" && pwd)
+# Compiled with the program's own flags: hardened, and with the build's folders mapped away.
+qt_build_flags=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/build-flags.cmake
 
 # What both static Qts leave out: what the program does not use. Of the widgets it uses
 # labels, line edits, push buttons, a main window with its menu bar, a text edit and the
@@ -41,7 +43,8 @@ static_qt() {
     shift 3
     local version key work
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch; \
+    key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch \
+             "$qt_build_flags"; \
              [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
@@ -64,7 +67,7 @@ static_qt() {
     local started=$SECONDS
     cmake -S "$work/source" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/toolchain.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DCMAKE_PROJECT_INCLUDE="$qt_build_flags" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         "$@" >"$work/configure.log" 2>&1 \
         || { tail -50 "$work/configure.log"; return 1; }
