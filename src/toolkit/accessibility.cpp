@@ -220,12 +220,15 @@ private:
 
     // The field's text laid out in one line as the field lays it out, made again only
     // when the text or the font has changed: a magnifier asks at every caret move, and a
-    // field may hold a pasted page.
+    // field may hold a pasted page. The field hands out its text shared, so an unchanged
+    // text is known by its data alone, without comparing a page character by character
+    // for every character asked about.
     QTextLine laidOut() const
     {
         const QString shownText = edit()->displayText();
         const QFont font = edit()->font();
-        if (m_layout.text() != shownText || m_layout.font() != font || m_layout.lineCount() != 1) {
+        if (!m_layout.text().isSharedWith(shownText) || m_layout.font() != font
+            || m_layout.lineCount() != 1) {
             m_layout.clearLayout();
             m_layout.setText(shownText);
             m_layout.setFont(font);
