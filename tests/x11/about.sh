@@ -10,8 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 app_init "$1"
 set_layout us
-window_design "$lib_about_layout"
-about_corner=$design_corner about_size=$design_size
+read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
 
 app_start
 app_wait_window 'Набориум'

@@ -1,6 +1,6 @@
-# The program's process and its windows: starting it, waiting for a window or for its end,
-# closing a window through the window manager, and the test's set-up and clean-up. Sourced
-# by lib.sh.
+# The program's process and its windows: the platform it runs on, starting it, waiting for a
+# window or for its end, closing a window through the window manager, and the test's set-up
+# and clean-up. Sourced by lib.sh.
 
 lib_chunk=${X11_CHUNK:-16}         # keys per xdotool call
 lib_key_delay=${X11_KEY_DELAY:-6}  # ms between keys within a call
@@ -29,6 +29,12 @@ lib_platform() {
     "${1}_environment"
 }
 
+# platform HOOK ARGUMENTS...: asks the platform, through its hook of that name (see
+# platform-x11.sh).
+platform() {
+    "${_lib_platform}_$1" "${@:2}"
+}
+
 # on_windows: the program is the Windows one, under Wine.
 on_windows() {
     [ "$_lib_platform" = wine ]
@@ -44,7 +50,7 @@ app_init() {
         *) lib_platform x11 ;;
     esac
     local problem
-    problem=$("${_lib_platform}_problem" "$1")
+    problem=$(platform problem "$1")
     [ -z "$problem" ] || fail "$problem"
     app_binary=$1
     if [ -z "${DISPLAY:-}" ]; then
@@ -87,7 +93,7 @@ lib_cleanup() {
     fi
     app_stop
     if declare -F script_cleanup >/dev/null; then script_cleanup "$status"; fi
-    "${_lib_platform:-x11}_cleanup"
+    [ -z "${_lib_platform:-}" ] || platform cleanup
     [ "${_lib_repeat_saved:-}" = on ] && xset r on 2>/dev/null
     if [ -n "${_lib_layout_saved:-}" ]; then
         setxkbmap -layout "$_lib_layout_saved" ${_lib_variant_saved:+-variant "$_lib_variant_saved"} 2>/dev/null
@@ -127,7 +133,7 @@ wait_for() {
 # id. The platform's exec hook becomes the program (through Wine's loader, say) in the
 # process started here.
 app_start() {
-    "${_lib_platform}_exec" "$app_binary" "$@" >"$lib_work/app.log" 2>&1 &
+    platform exec "$app_binary" "$@" >"$lib_work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -143,7 +149,7 @@ app_stop() {
 # app_run PROGRAM ARGUMENTS...: runs another program of the platform to its end (under
 # Wine, a Windows one: reg, msiexec, a console program of the tests).
 app_run() {
-    "${_lib_platform}_run" "$@"
+    platform run "$@"
 }
 
 # image_plugins: the image-format plugins mapped into the program, by file name, one a line.
@@ -191,7 +197,7 @@ _window_settled() {
 # app_wait_window TITLE: waits until the program shows a window of that exact title, framed
 # by the window manager and painted; sets app_win.
 app_wait_window() {
-    wait_for "$("${_lib_platform}_start_seconds" "$lib_timeout")" "a framed window titled '$1'" \
+    wait_for "$(platform start_seconds "$lib_timeout")" "a framed window titled '$1'" \
         _window_framed "$1"
     app_wait_settled
 }
@@ -248,6 +254,13 @@ in_private_bus() {
         dbus-run-session -- bash "$@" || status=$?
     rm -rf "$private"
     exit $status
+}
+
+# atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
+# first on PATH; fails where pyatspi is missing.
+atspi_python() {
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+    echo /usr/bin/python3
 }
 
 # screen_reader_on: starts the accessibility bus (the session activates

@@ -21,7 +21,7 @@ _keyboard_layout=""
 
 set_layout() {
     [ "$_keyboard_layout" = "$1" ] && return 0
-    "${_lib_platform}_switch_layout" "$1" || fail "setxkbmap -layout $1 failed"
+    platform switch_layout "$1" || fail "setxkbmap -layout $1 failed"
     _keyboard_layout=$1
 }
 
@@ -70,7 +70,7 @@ _type_run() {
 # typed so far.
 type_text() {
     local text=$1 i ch need check typed="" run="" run_layout=$_keyboard_layout
-    read -r check _ <<<"$("${_lib_platform}_typing")"
+    read -r check _ <<<"$(platform typing)"
     for ((i = 0; i < ${#text}; i++)); do
         ch=${text:i:1}
         need=$(_layout_of "$ch")
@@ -97,7 +97,7 @@ expect_field() {
 # before a switch), a field that does not hold TEXT is typed again, and the test says so.
 type_into() {
     local attempt check tries text
-    read -r check tries <<<"$("${_lib_platform}_typing")"
+    read -r check tries <<<"$(platform typing)"
     for ((attempt = 1; attempt <= tries; attempt++)); do
         click_control "$1"
         key End shift+Home

@@ -13,8 +13,7 @@ source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
 app_init "$1"
 
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+python=$(atspi_python)
 screen_reader_on
 
 scales="1"

@@ -86,10 +86,8 @@ expect_frame() {
 # panels if given, the exercise window's frame with its corner at MAIN and the About
 # window's at ABOUT (X,Y); main_at[NAME] and about_at[NAME] are where they went.
 declare -A main_at about_at
-window_design "$lib_main_layout"
-main_corner=$design_corner main_size=$design_size
-window_design "$lib_about_layout"
-about_corner=$design_corner about_size=$design_size
+read -r main_corner main_size <<<"$(window_design "$lib_main_layout")"
+read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
 one_screen() {
     note "$1"
     screen "$2"

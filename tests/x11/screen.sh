@@ -90,14 +90,14 @@ form_origin() {
         sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
     form_x=$(awk -v bg="$bg" -v x="$edit_x" '$2 != bg { print $1 - x; exit }' <<<"$cols")
     [ -n "$form_x" ] || fail "could not find Edit1's left edge on the screen"
-    echo "$form_x $form_y $bg" | tee "$lib_work/origin.$app_pid.$app_win"
+    echo "$form_x $form_y $bg" | tee "$lib_work/origin.$app_win"
 }
 
 # window_origin: "X Y BG" of app_win's layout, as form_origin (or about_origin) found it,
 # found now if it has not been.
 window_origin() {
-    if [ -s "$lib_work/origin.$app_pid.$app_win" ]; then
-        cat "$lib_work/origin.$app_pid.$app_win"
+    if [ -s "$lib_work/origin.$app_win" ]; then
+        cat "$lib_work/origin.$app_win"
     else
         form_origin
     fi
@@ -109,15 +109,15 @@ window_origin() {
 # left, right and below, and a caption above. Prints "BORDER CAPTION", both 0 without such
 # a frame.
 about_origin() {
-    local border=0 caption=0 width height
+    local border=0 caption=0 size width height
     client_geometry
-    window_design "$lib_about_layout"
-    width=${design_size%x*} height=${design_size#*x}
-    if [ "${client_w}x$client_h" != "$design_size" ]; then
+    read -r _ size <<<"$(window_design "$lib_about_layout")"
+    width=${size%x*} height=${size#*x}
+    if [ "${client_w}x$client_h" != "$size" ]; then
         border=$(((client_w - width) / 2))
         caption=$((client_h - height - border))
     fi
-    echo "$border $caption -" >"$lib_work/origin.$app_pid.$app_win"
+    echo "$border $caption -" >"$lib_work/origin.$app_win"
     echo "$border $caption"
 }
 
@@ -165,18 +165,19 @@ control_rect() {
     [ -n "$ctl_h" ] || fail "no control $1 in $layout"
 }
 
-# window_design LAYOUT: sets design_corner (X,Y, the frame's outer corner on the screen)
-# and design_size (WxH, the inside of the frame) as the layout file has the window.
+# window_design LAYOUT: prints "X,Y WxH", the frame's outer corner on the screen and the
+# inside of the frame, as the layout file has the window.
 window_design() {
-    local values
+    local values corner size
     values=$(awk '
         /<(x|y|width|height)>/ && n < 4 { v = $0; gsub(/[^0-9]/, "", v); size[n++] = v }
         /name="screenPos"/ { pos = 1 }
         pos && /<(x|y)>/ { v = $0; gsub(/[^0-9]/, "", v); corner[m++] = v; if (m == 2) exit }
         END { print corner[0] "," corner[1], size[2] "x" size[3] }' "$1")
-    read -r design_corner design_size <<<"$values"
-    [[ $design_corner == [0-9]*,[0-9]* && $design_size == [0-9]*x[0-9]* ]] ||
+    read -r corner size <<<"$values"
+    [[ $corner == [0-9]*,[0-9]* && $size == [0-9]*x[0-9]* ]] ||
         fail "no window's place and size in $1"
+    echo "$corner $size"
 }
 
 # click_form X Y: a left click at layout coordinates.

@@ -50,8 +50,8 @@ _selection_after() {
 read_selected() {
     local seconds=$1 selection copy tries attempt marker text
     shift
-    selection=$("${_lib_platform}_selection")
-    read -r copy tries <<<"$("${_lib_platform}_copy_key")"
+    selection=$(platform selection)
+    read -r copy tries <<<"$(platform copy_key)"
     [ "$copy" = none ] && copy="" seconds=$lib_timeout
     for ((attempt = 1; attempt <= tries; attempt++)); do
         marker="naborium test marker $RANDOM$RANDOM"

@@ -11,8 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 app_init "$1"
 set_layout us
-window_design "$lib_main_layout"
-main_corner=$design_corner main_size=$design_size
+read -r main_corner main_size <<<"$(window_design "$lib_main_layout")"
 
 if on_windows; then
     geometry_exe=$2
@@ -39,8 +38,8 @@ if on_windows; then
             fail "GetWindowRect $left..$right does not hold the $1 window's borders"
     }
     expect_rects main "$main_corner" "$main_size"
-    window_design "$lib_about_layout"
-    expect_rects about "$design_corner" "$design_size"
+    read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
+    expect_rects about "$about_corner" "$about_size"
     read -r _ _ _ _ _ _ _ _ _ main_at_x main_at_y _ <<<"$(grep '^main ' "$lib_work/geometry.txt")"
 fi
 

@@ -46,11 +46,11 @@ note "no platform chosen: X11, and the window at its place"
 app_start
 expect_platform xcb
 app_wait_window 'Набориум'
-window_design "$lib_main_layout"
+read -r main_corner _ <<<"$(window_design "$lib_main_layout")"
 client_geometry
 frame_extents
-[ "$((client_x - frame_left)),$((client_y - frame_top))" = "$design_corner" ] ||
-    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected $design_corner"
+[ "$((client_x - frame_left)),$((client_y - frame_top))" = "$main_corner" ] ||
+    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected $main_corner"
 app_close
 
 note "the user's choice wins: QT_QPA_PLATFORM=offscreen"
