@@ -51,9 +51,9 @@ cleanup() {
         status=1
     fi
     rm -f "$log"
-    if [ -n "${x11_work:-}" ]; then
+    if [ -n "${lib_work:-}" ]; then
         (exit "$status")
-        x11_cleanup
+        lib_cleanup
     fi
     exit "$status"
 }
@@ -69,7 +69,7 @@ dpkg-query -L naborium | while read -r path; do
 done | LC_ALL=C sort | diff -u "$expected_files" - >&2 ||
     fail "the package installed other files than expected (- expected, + installed)"
 
-x11_init /usr/bin/naborium
+app_init /usr/bin/naborium
 trap cleanup EXIT
 app_start
 app_wait_window 'Набориум'

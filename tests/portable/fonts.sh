@@ -7,7 +7,7 @@
 # Sans under that name, which is wider, so that it shows) is used rather than the others.
 # Usage: bash fonts.sh path/to/naborium
 source "$(dirname "$0")/../x11/lib.sh"
-x11_init "$1"
+app_init "$1"
 set_layout us
 
 dejavu=/usr/share/fonts/truetype/dejavu
@@ -20,7 +20,7 @@ done
 # situation NAME FACES ARIAL: a font configuration whose only directory holds FACES (files
 # of this machine's); with ARIAL "arial", fontconfig names DejaVu Sans Arial as it reads it.
 situation() {
-    local dir=$x11_work/$1 face rename=""
+    local dir=$lib_work/$1 face rename=""
     mkdir -p "$dir/fonts"
     for face in $2; do
         cp "$face" "$dir/fonts/"
@@ -44,7 +44,7 @@ EOF
 run_in() {
     FONTCONFIG_FILE=$1 app_start
     app_wait_window 'Набориум'
-    form_origin
+    note "the layout's origin and background: $(form_origin)"
     shot "$2"
     app_close
 }
@@ -59,29 +59,29 @@ labels_hash() {
 }
 
 note "no font at all"
-run_in "$(situation none "" "")" "$x11_work/none.ppm"
-labels_as_designed "$x11_work/none.ppm" >"$x11_work/labels.txt" ||
-    fail "with no font: $(cat "$x11_work/labels.txt")"
+run_in "$(situation none "" "")" "$lib_work/none.ppm"
+labels_as_designed "$lib_work/none.ppm" >"$lib_work/labels.txt" ||
+    fail "with no font: $(cat "$lib_work/labels.txt")"
 
 note "DejaVu Sans only, and no alias for Arial"
-run_in "$(situation other "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" "")" "$x11_work/other.ppm"
-labels_as_designed "$x11_work/other.ppm" >"$x11_work/labels.txt" ||
-    fail "with DejaVu Sans and no alias: $(cat "$x11_work/labels.txt")"
-[ "$(labels_hash "$x11_work/other.ppm")" = "$(labels_hash "$x11_work/none.ppm")" ] ||
+run_in "$(situation other "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" "")" "$lib_work/other.ppm"
+labels_as_designed "$lib_work/other.ppm" >"$lib_work/labels.txt" ||
+    fail "with DejaVu Sans and no alias: $(cat "$lib_work/labels.txt")"
+[ "$(labels_hash "$lib_work/other.ppm")" = "$(labels_hash "$lib_work/none.ppm")" ] ||
     fail "the labels look different with DejaVu Sans installed than with no font"
 
 note "DejaVu Sans and a Liberation Sans of the machine's own, and no alias for Arial"
 run_in "$(situation liberation "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf
-    $liberation/LiberationSans-Regular.ttf $liberation/LiberationSans-Bold.ttf" "")" "$x11_work/liberation.ppm"
-labels_as_designed "$x11_work/liberation.ppm" >"$x11_work/labels.txt" ||
-    fail "with DejaVu Sans, Liberation Sans and no alias: $(cat "$x11_work/labels.txt")"
+    $liberation/LiberationSans-Regular.ttf $liberation/LiberationSans-Bold.ttf" "")" "$lib_work/liberation.ppm"
+labels_as_designed "$lib_work/liberation.ppm" >"$lib_work/labels.txt" ||
+    fail "with DejaVu Sans, Liberation Sans and no alias: $(cat "$lib_work/labels.txt")"
 
 note "a machine's own Arial"
-run_in "$(situation arial "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" arial)" "$x11_work/arial.ppm"
-labels_as_designed "$x11_work/arial.ppm" >"$x11_work/labels.txt"
+run_in "$(situation arial "$dejavu/DejaVuSans.ttf $dejavu/DejaVuSans-Bold.ttf" arial)" "$lib_work/arial.ppm"
+labels_as_designed "$lib_work/arial.ppm" >"$lib_work/labels.txt"
 # "LabelN: ink from LEFT to RIGHT, designed 0 to WIDTH (…)"
-wider=$(awk '$6 + 0 > $10 + 0 { n++ } END { print n + 0 }' "$x11_work/labels.txt")
+wider=$(awk '$6 + 0 > $10 + 0 { n++ } END { print n + 0 }' "$lib_work/labels.txt")
 count=$(wc -w <<<"$auto_sized_labels")
 [ "$wider" -eq "$count" ] ||
-    fail "with an Arial of DejaVu Sans's widths, $wider of $count labels are wider than designed: $(cat "$x11_work/labels.txt")"
+    fail "with an Arial of DejaVu Sans's widths, $wider of $count labels are wider than designed: $(cat "$lib_work/labels.txt")"
 note "passed"

@@ -7,8 +7,15 @@ source "$(dirname "$0")/wine.sh"
 msi=$1
 version=$2
 [ -f "$msi" ] || fail "no installer at $msi"
+
+# unix_path 'C:\...': where a Windows path of the prefix lies on this machine.
+unix_path() {
+    local path=${1#[Cc]:}
+    printf '%s/drive_c%s\n' "$WINEPREFIX" "${path//\\//}"
+}
+
 installed_exe=$(unix_path 'C:\Program Files\Набориум\naborium.exe')
-wine_init "$installed_exe"
+app_init "$installed_exe"
 shortcut=$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Набориум.lnk')
 # msiexec wants a Windows path; Z: is the whole Unix file system.
 msi_windows="Z:$(realpath "$msi" | tr / '\\')"
@@ -40,7 +47,7 @@ uninstall_entry() {
 }
 
 note "silent install"
-wine_run msiexec /i "$msi_windows" /qn || fail "msiexec /i ended with status $?"
+app_run msiexec /i "$msi_windows" /qn || fail "msiexec /i ended with status $?"
 # Wine writes its registry files when its server ends.
 timeout 60 wineserver -w
 [ -f "$installed_exe" ] || fail "no $installed_exe after the install"
@@ -63,7 +70,7 @@ app_wait_window 'Набориум'
 app_close
 
 note "silent removal"
-wine_run msiexec /x "$msi_windows" /qn || fail "msiexec /x ended with status $?"
+app_run msiexec /x "$msi_windows" /qn || fail "msiexec /x ended with status $?"
 timeout 60 wineserver -w
 [ ! -e "$installed_exe" ] || fail "$installed_exe is still there after the removal"
 [ ! -e "$(dirname "$installed_exe")" ] || fail "the folder Program Files\\Набориум is still there"

@@ -1,5 +1,6 @@
-# The helpers of the tests of the real binary (tests/x11/lib.sh) with Wine's environment,
-# for the scripts that run Windows programs themselves (the prefix, the installer). Source
-# it, then call wine_init "$exe".
+# The library of the tests of the real binary (tests/x11/lib.sh) with the Wine platform
+# picked and its environment exported, for the scripts that run Windows programs themselves
+# (the prefix, the installer): app_run runs one. Source it; app_init "$exe" then starts as
+# for any test.
 source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
-wine_environment
+lib_platform wine

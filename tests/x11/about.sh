@@ -3,27 +3,29 @@
 # focus; a click on the exercise window does nothing while it is open; closing it through
 # the window manager leaves the exercise window alone on the screen and the program
 # running, and the same click then shows a grade; closing the exercise window still ends
-# the program. The program of this machine also: the window a tool window that cannot be
-# resized, with only the JPEG plugin loaded for its picture; Esc leaves it open; it reopens
-# where it was dragged to, with what was typed into it.
+# the program; Esc leaves it open. The program of this machine also: the window a tool
+# window that cannot be resized, with only the JPEG plugin loaded for its picture; it
+# reopens where it was dragged to, with what was typed into it.
 # Usage: bash about.sh path/to/naborium[.exe]
 source "$(dirname "$0")/lib.sh"
 app_init "$1"
 set_layout us
-window_design "$x11_about_layout_file"
-about_corner=$design_corner about_size=$design_size
+read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
 
 app_start
 app_wait_window 'Набориум'
 main_win=$app_win
-form_origin
-shot "$x11_work/start.ppm"
-label13_start=$(control_hash "$x11_work/start.ppm" Label13)
+note "the layout's origin and background: $(form_origin)"
+shot "$lib_work/start.ppm"
+label13_start=$(control_hash "$lib_work/start.ppm" Label13)
 
 first_memo_line='Программа предназначена для '
 
 note "opens at its place, modal"
 open_about
+about_win=$app_win
+# Wine tells the window manager nothing of the window's kind, modality and actions, and
+# frames it itself; the Windows program has its image plugins linked in, none to map.
 if on_windows; then
     client_geometry
     # Wine leaves the frame of a window that cannot be resized to no window manager: it
@@ -31,8 +33,7 @@ if on_windows; then
     # have the borders left, right and below invisible, Wine draws them: Qt put the visible
     # corner where Windows draws it, and Wine's left border lies left of that.
     if [ "${client_w}x$client_h" != "$about_size" ]; then
-        border=$(((client_w - ${about_size%x*}) / 2))
-        caption=$((client_h - ${about_size#*x} - border))
+        read -r border caption <<<"$(about_origin)"
         note "Wine's own frame: ${client_w}x$client_h at $client_x,$client_y, borders $border, caption $caption"
         [ "$border" -gt 0 ] && [ "$caption" -gt "$border" ] ||
             fail "the About window is ${client_w}x$client_h, not a frame around $about_size"
@@ -56,45 +57,34 @@ else
         fail "the About window can be resized: $actions"
 fi
 
-note "the memo has the focus"
-xdotool type --delay "$x11_key_delay" abc || fail "xdotool type failed"
-if on_windows; then
-    # Wine tells the window manager nothing of modality: that the exercise window takes no
-    # input is seen below.
-    key ctrl+Home
-    focused_text
-    [[ $x11_read == "abc$first_memo_line"* ]] || fail "the memo holds '$x11_read'"
-else
-    note "Esc leaves the window open"
-    key Escape
-    expect_focused_text "abc$first_memo_line"
-    _about_gone && fail "Esc closed the About window"
-fi
+note "the memo has the focus; Esc leaves the window open"
+xdotool type --delay "$lib_key_delay" abc || fail "xdotool type failed"
+key Escape
+expect_focused_text "abc$first_memo_line"
+about_gone && fail "Esc closed the About window"
 
 note "the exercise window takes no click"
 app_win=$main_win
 click_center Button1
 app_win=$about_win
-if on_windows; then
-    sleep 1
-else
-    # Whatever the program does with the click, it has done before it handles these keys.
-    expect_focused_text "abc$first_memo_line"
-fi
+# Whatever the program does with the click, it has done before it handles these keys.
+expect_focused_text "abc$first_memo_line"
 
 note "closing leaves the exercise window alone, unchanged"
 close_about
 only_main_window
-shot "$x11_work/closed.ppm"
-[ "$(control_hash "$x11_work/closed.ppm" Label13)" = "$label13_start" ] ||
+shot "$lib_work/closed.ppm"
+[ "$(control_hash "$lib_work/closed.ppm" Label13)" = "$label13_start" ] ||
     fail "the click on Проверить reached the exercise window while the About window was open"
 click_center Button1
 _label13_changed() {
-    shot "$x11_work/checked.ppm"
-    [ "$(control_hash "$x11_work/checked.ppm" Label13)" != "$label13_start" ]
+    shot "$lib_work/checked.ppm"
+    [ "$(control_hash "$lib_work/checked.ppm" Label13)" != "$label13_start" ]
 }
-wait_for "$x11_timeout" "the same click to show a grade once the About window is closed" _label13_changed
+wait_for "$lib_timeout" "the same click to show a grade once the About window is closed" _label13_changed
 
+# Wine draws this window's frame itself, in the X window: there is no window manager's title
+# bar to drag, and no frame of its to be found where it was dragged.
 if ! on_windows; then
     note "reopens where it was dragged to, with the typed text"
     open_about

@@ -11,17 +11,15 @@
 # Usage: bash accessibility.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
-x11_init "$1"
+app_init "$1"
 
-# Debian's python3-pyatspi belongs to Debian's python, whatever else is first on PATH.
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+python=$(atspi_python)
 
 screen_reader_on
 
 app_start
 app_wait_window 'Набориум'
-form_origin
+note "the layout's origin and background: $(form_origin)"
 
 note "typing three right answers: exercises 2, 4 and 6"
 for field in Edit2 Edit3 Edit4; do

@@ -1,16 +1,19 @@
-# The program's process and its windows: starting it, waiting for a window or for its end,
-# closing a window through the window manager, and the test's set-up and clean-up. Sourced
-# by lib.sh.
+# The program's process and its windows: the platform it runs on, starting it, waiting for a
+# window or for its end, closing a window through the window manager, and the test's set-up
+# and clean-up. Sourced by lib.sh.
 
-x11_chunk=${X11_CHUNK:-16}         # keys per xdotool call
-x11_key_delay=${X11_KEY_DELAY:-6}  # ms between keys within a call
-x11_timeout=${X11_TIMEOUT:-10}     # seconds any single wait may take
+lib_chunk=${X11_CHUNK:-16}         # keys per xdotool call
+lib_key_delay=${X11_KEY_DELAY:-6}  # ms between keys within a call
+lib_timeout=${X11_TIMEOUT:-10}     # seconds any single wait may take
 
 # Character-wise string handling (and xdotool's reading of the text) need a UTF-8 locale.
 export LC_ALL=C.UTF-8
 
+# fail MESSAGE: ends the test. Inside $(...), where exit would end only the subshell, the
+# test's own shell is told to end too (its USR1 trap, set by app_init).
 fail() {
     echo "FAIL: $*" >&2
+    [ -z "${_lib_shell:-}" ] || [ "$BASHPID" = "$_lib_shell" ] || kill -USR1 "$_lib_shell"
     exit 1
 }
 
@@ -18,31 +21,38 @@ note() {
     echo "-- [${SECONDS}s] $*"
 }
 
-# app_init BINARY: x11_init for a program of this machine, wine_init for a Windows one
-# (BINARY ends in .exe): a script of a behaviour starts with it and runs against any build.
-app_init() {
-    case $1 in
-        *.exe) wine_init "$1" ;;
-        *) x11_init "$1" ;;
-    esac
+# lib_platform x11|wine: sources that platform's file and exports its environment; app_init
+# calls it, and so do the scripts that run Windows programs without starting ours.
+lib_platform() {
+    source "$lib_dir/platform-$1.sh"
+    _lib_platform=$1
+    "${1}_environment"
+}
+
+# platform HOOK ARGUMENTS...: asks the platform, through its hook of that name (see
+# platform-x11.sh).
+platform() {
+    "${_lib_platform}_$1" "${@:2}"
 }
 
 # on_windows: the program is the Windows one, under Wine.
 on_windows() {
-    [ "$x11_platform" = wine ]
+    [ "$_lib_platform" = wine ]
 }
 
-# x11_init BINARY: checks the display and the tools, prepares a work directory and the
-# clean-up, and makes the platform x11 (platform-x11.sh). Exits 77 (skipped) when there is
-# no X display.
-#
-# With NABORIUM_ROOT set, the program is the one installed in that root (a Debian 11 root
-# of the portable program's tests) and runs there, chroot'ed, with the X server's socket
-# mounted in.
-x11_init() {
+# app_init BINARY: picks the platform (wine for a BINARY ending in .exe, x11 otherwise),
+# checks the display and the tools, prepares a work directory (lib_work) and the clean-up.
+# Exits 77 (skipped) when there is no X display. The Windows program may come into being
+# later (an installed one): app_binary can be set then.
+app_init() {
+    case $1 in
+        *.exe) lib_platform wine ;;
+        *) lib_platform x11 ;;
+    esac
+    local problem
+    problem=$(platform problem "$1")
+    [ -z "$problem" ] || fail "$problem"
     app_binary=$1
-    [ -n "$app_binary" ] && [ -x "${NABORIUM_ROOT:-}$app_binary" ] ||
-        fail "no executable given (got '${NABORIUM_ROOT:-}$app_binary')"
     if [ -z "${DISPLAY:-}" ]; then
         echo "SKIP: DISPLAY is not set" >&2
         exit 77
@@ -52,63 +62,51 @@ x11_init() {
         command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
     done
     # A window manager just started (by scripts/test) may still be reading its settings.
-    wait_for "$x11_timeout" "a window manager on $DISPLAY (these tests need its frames)" _wm_running
-    [ -f "$x11_layout_file" ] || fail "the window's layout is not at $x11_layout_file"
-    x11_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-x11.XXXXXX")
-    x11_layout_saved=$(setxkbmap -query | awk '/^layout:/ {print $2}')
-    x11_variant_saved=$(setxkbmap -query | awk '/^variant:/ {print $2}')
-    x11_layout=""
+    wait_for "$lib_timeout" "a window manager on $DISPLAY (these tests need its frames)" wm_running
+    [ -f "$lib_main_layout" ] || fail "the window's layout is not at $lib_main_layout"
+    lib_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-x11.XXXXXX")
+    _lib_layout_saved=$(setxkbmap -query | awk '/^layout:/ {print $2}')
+    _lib_variant_saved=$(setxkbmap -query | awk '/^variant:/ {print $2}')
     # A key held down past the repeat delay (xdotool descheduled on a busy machine between
     # press and release) would type its letter again.
-    x11_repeat_saved=$(xset q | awk '/auto repeat:/ {print $3}')
+    _lib_repeat_saved=$(xset q | awk '/auto repeat:/ {print $3}')
     xset r off
     app_pid=""
-    x11_platform=x11
-    x11_platform_init
-    trap x11_cleanup EXIT
+    _lib_shell=$BASHPID
+    trap lib_cleanup EXIT
     trap 'exit 143' TERM INT HUP
+    trap 'exit 1' USR1
 }
 
-# A window manager announces itself by a window of its own that the root window names and
-# that names itself; a property left by a window manager that died names a lost window.
-_wm_running() {
-    local id
-    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id"
-}
-
-# x11_cleanup: the EXIT trap. A test script may define x11_more_cleanup, which is called
+# lib_cleanup: the EXIT trap. A test script may define script_cleanup, which is called
 # with the script's exit status, after the program has been ended.
-x11_cleanup() {
+lib_cleanup() {
     local status=$?
     _drop_marker
     # What the screen showed and which window had the keyboard when a test failed.
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${x11_work:-}" ]; then
-        import -window root "$x11_work/failure.png" 2>/dev/null
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${lib_work:-}" ]; then
+        import -window root "$lib_work/failure.png" 2>/dev/null
         local focus
         focus=$(xdotool getwindowfocus 2>/dev/null)
         echo "-- keyboard focus at the failure: window ${focus:-none}" \
             "'$(xdotool getwindowname "${focus:-0}" 2>/dev/null)'" >&2
     fi
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
+    app_stop
+    if declare -F script_cleanup >/dev/null; then script_cleanup "$status"; fi
+    [ -z "${_lib_platform:-}" ] || platform cleanup
+    [ "${_lib_repeat_saved:-}" = on ] && xset r on 2>/dev/null
+    if [ -n "${_lib_layout_saved:-}" ]; then
+        setxkbmap -layout "$_lib_layout_saved" ${_lib_variant_saved:+-variant "$_lib_variant_saved"} 2>/dev/null
     fi
-    if declare -F x11_more_cleanup >/dev/null; then x11_more_cleanup "$status"; fi
-    "${x11_platform:-x11}_platform_cleanup"
-    [ "${x11_repeat_saved:-}" = on ] && xset r on
-    if [ -n "${x11_layout_saved:-}" ]; then
-        setxkbmap -layout "$x11_layout_saved" ${x11_variant_saved:+-variant "$x11_variant_saved"} 2>/dev/null
-    fi
-    if [ "$status" -ne 0 ] && [ -s "$x11_work/app.log" ]; then
+    if [ "$status" -ne 0 ] && [ -s "$lib_work/app.log" ]; then
         echo "-- program output:" >&2
-        cat "$x11_work/app.log" >&2
+        cat "$lib_work/app.log" >&2
     fi
     # Keep the screenshots of a failed run (or of any run, with X11_KEEP=1) for a look.
     if { [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; } || [ -n "${X11_KEEP:-}" ]; then
-        echo "-- screenshots kept in $x11_work" >&2
+        echo "-- screenshots kept in $lib_work" >&2
     else
-        rm -rf "$x11_work"
+        rm -rf "$lib_work"
     fi
     exit "$status"
 }
@@ -132,11 +130,26 @@ wait_for() {
 }
 
 # app_start [ARGUMENTS...]: starts the program in the background; app_pid is its process
-# id. A command in app_launcher (an array the platform sets, e.g. Wine's loader) runs the
-# program, in the same process.
+# id. The platform's exec hook becomes the program (through Wine's loader, say) in the
+# process started here.
 app_start() {
-    "${app_launcher[@]}" "$app_binary" "$@" >"$x11_work/app.log" 2>&1 &
+    platform exec "$app_binary" "$@" >"$lib_work/app.log" 2>&1 &
     app_pid=$!
+}
+
+# app_stop: ends the program, if it runs, without asking it.
+app_stop() {
+    if [ -n "${app_pid:-}" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    app_pid=""
+}
+
+# app_run PROGRAM ARGUMENTS...: runs another program of the platform to its end (under
+# Wine, a Windows one: reg, msiexec, a console program of the tests).
+app_run() {
+    platform run "$@"
 }
 
 # image_plugins: the image-format plugins mapped into the program, by file name, one a line.
@@ -172,32 +185,33 @@ _window_framed() {
 
 # Two captures in a row alike, and more than one colour in them (not yet painted is black).
 _window_settled() {
-    shot "$x11_work/settle.ppm"
-    if [ -s "$x11_work/settle.prev" ] && cmp -s "$x11_work/settle.ppm" "$x11_work/settle.prev" &&
-        [ "$(convert "$x11_work/settle.ppm" -format %k info:)" -gt 1 ]; then
+    shot "$lib_work/settle.ppm"
+    if [ -s "$lib_work/settle.prev" ] && cmp -s "$lib_work/settle.ppm" "$lib_work/settle.prev" &&
+        [ "$(convert "$lib_work/settle.ppm" -format %k info:)" -gt 1 ]; then
         return 0
     fi
-    mv "$x11_work/settle.ppm" "$x11_work/settle.prev"
+    mv "$lib_work/settle.ppm" "$lib_work/settle.prev"
     return 1
 }
 
 # app_wait_window TITLE: waits until the program shows a window of that exact title, framed
 # by the window manager and painted; sets app_win.
 app_wait_window() {
-    wait_for "${x11_start_timeout:-$x11_timeout}" "a framed window titled '$1'" _window_framed "$1"
+    wait_for "$(platform start_seconds "$lib_timeout")" "a framed window titled '$1'" \
+        _window_framed "$1"
     app_wait_settled
 }
 
 # app_wait_settled: waits until app_win shows the same picture twice in a row; its last
-# capture is then $x11_work/settle.ppm.
+# capture is then $lib_work/settle.ppm.
 app_wait_settled() {
-    rm -f "$x11_work/settle.prev"
-    wait_for "$x11_timeout" "the window to finish painting" _window_settled
+    rm -f "$lib_work/settle.prev"
+    wait_for "$lib_timeout" "the window to finish painting" _window_settled
 }
 
 # app_wait_exit: waits for the program to end; app_status is its exit status.
 app_wait_exit() {
-    wait_for "$x11_timeout" "the program to end" _not_running
+    wait_for "$lib_timeout" "the program to end" _not_running
     app_status=0
     wait "$app_pid" || app_status=$?
     app_pid=""
@@ -240,6 +254,13 @@ in_private_bus() {
         dbus-run-session -- bash "$@" || status=$?
     rm -rf "$private"
     exit $status
+}
+
+# atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
+# first on PATH; fails where pyatspi is missing.
+atspi_python() {
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+    echo /usr/bin/python3
 }
 
 # screen_reader_on: starts the accessibility bus (the session activates

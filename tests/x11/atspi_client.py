@@ -30,6 +30,8 @@ import time
 from gi.repository import GLib
 import pyatspi
 
+from atspi_tree import descendants, find_window
+
 TIMEOUT = 20  # seconds for any one wait
 SAID = {"v": ": верно", "x": ": неверно", "-": ""}
 # The right answers in on-screen exercise order (tests/answers.txt: field, tab, answer).
@@ -84,24 +86,6 @@ def step(word):
     readable, _, _ = select.select([sys.stdin], [], [], 120)
     if not readable or not sys.stdin.readline():
         fail(f"the test script did not answer after 'ready {word}'")
-
-
-def descendants(root):
-    for child in root:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find_window(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.get_process_id() == pid:
-            for window in app:
-                if window is not None and window.name == "Набориум":
-                    return window
-    return None
 
 
 def exercise_number(name):

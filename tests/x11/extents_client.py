@@ -25,6 +25,8 @@ import time
 from gi.repository import GLib
 import pyatspi
 
+from atspi_tree import descendants, find_window
+
 TIMEOUT = 20  # seconds for the window to appear
 
 
@@ -37,24 +39,6 @@ def pump():
     context = GLib.MainContext.default()
     while context.iteration(False):
         pass
-
-
-def descendants(root):
-    for child in root:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find_window(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.get_process_id() == pid:
-            for window in app:
-                if window is not None and window.name == "Набориум":
-                    return window
-    return None
 
 
 def box(extents):

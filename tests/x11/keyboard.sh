@@ -12,26 +12,30 @@
 # letters are avoided, since under the ru layout their Latin keys are not in the keymap.
 #
 # How the layout is switched is the platform's (its switch_layout hook), and so is how
-# typed text is checked: after each run in one layout, or once the whole text is in
-# (x11_check_runs 1 or 0), with up to x11_type_attempts tries of the whole field.
+# typed text is checked (its typing hook): after each run in one layout, or once the whole
+# text is in, with some tries of the whole field.
 
 # set_layout us|ru: switches the keyboard to that single-group layout.
+# The layout last switched to: the keyboard's, for these scripts set only here.
+_keyboard_layout=""
+
 set_layout() {
-    [ "$x11_layout" = "$1" ] && return 0
-    "${x11_platform}_switch_layout" "$1"
-    x11_layout=$1
+    [ "$_keyboard_layout" = "$1" ] && return 0
+    platform switch_layout "$1" || fail "setxkbmap -layout $1 failed"
+    _keyboard_layout=$1
 }
 
 # key KEYS...: presses keys (xdotool key syntax) in the focused control.
 key() {
-    xdotool key --delay "$x11_key_delay" "$@" || fail "xdotool key $* failed"
+    xdotool key --delay "$lib_key_delay" "$@" || fail "xdotool key $* failed"
 }
 
 # expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty),
 # then puts the caret at its end with nothing selected.
 expect_focused_text() {
-    focused_text
-    [ "$x11_read" = "$1" ] || fail "the field holds '$x11_read', expected '$1'"
+    local text
+    text=$(focused_text)
+    [ "$text" = "$1" ] || fail "the field holds '$text', expected '$1'"
     key End
 }
 
@@ -44,42 +48,39 @@ _layout_of() {
     esac
 }
 
-# _type_run: types x11_run in layout x11_run_layout, a few keys per call; where the
-# platform checks each run, then checks that the field holds x11_done followed by the run.
+# _type_run CHECK: types type_text's run in its layout, a few keys per call; with CHECK
+# "runs", then checks that the field holds what was typed before followed by the run.
 _type_run() {
-    [ -n "$x11_run" ] || return 0
-    set_layout "${x11_run_layout:-us}"
+    [ -n "$run" ] || return 0
+    set_layout "${run_layout:-us}"
     local j
-    for ((j = 0; j < ${#x11_run}; j += x11_chunk)); do
-        xdotool type --delay "$x11_key_delay" -- "${x11_run:j:x11_chunk}" \
+    for ((j = 0; j < ${#run}; j += lib_chunk)); do
+        xdotool type --delay "$lib_key_delay" -- "${run:j:lib_chunk}" \
             || fail "xdotool type failed"
     done
-    x11_done=$x11_done$x11_run
-    x11_run=""
-    [ "$x11_check_runs" = 1 ] && expect_focused_text "$x11_done"
+    typed=$typed$run
+    run=""
+    [ "$1" = runs ] && expect_focused_text "$typed"
     return 0
 }
 
-# type_text TEXT: types TEXT at the end of the focused field, which must hold
-# ${x11_done:-} (the caret at its end), switching layouts as the characters need. Where the
-# platform checks each run, it checks after each run in one layout that the field holds
-# everything typed so far.
+# type_text TEXT: types TEXT into the focused field (the caret at its end, the field empty or
+# all its text selected), switching layouts as the characters need. Where the platform
+# checks each run, it checks after each run in one layout that the field holds everything
+# typed so far.
 type_text() {
-    local text=$1 i ch need
-    x11_done=${x11_done:-}
-    x11_run=""
-    x11_run_layout=$x11_layout
+    local text=$1 i ch need check typed="" run="" run_layout=$_keyboard_layout
+    read -r check _ <<<"$(platform typing)"
     for ((i = 0; i < ${#text}; i++)); do
         ch=${text:i:1}
         need=$(_layout_of "$ch")
-        if [ -n "$need" ] && [ "$need" != "${x11_run_layout:-$need}" ]; then
-            _type_run
+        if [ -n "$need" ] && [ "$need" != "${run_layout:-$need}" ]; then
+            _type_run "$check"
         fi
-        [ -n "$need" ] && x11_run_layout=$need
-        x11_run=$x11_run$ch
+        [ -n "$need" ] && run_layout=$need
+        run=$run$ch
     done
-    _type_run
-    x11_done=""
+    _type_run "$check"
 }
 
 # expect_field NAME TEXT: clicks into the field NAME and checks that it holds exactly TEXT
@@ -95,17 +96,17 @@ expect_field() {
 # the platform checks the whole text (under Wine, which may still read a key in the layout
 # before a switch), a field that does not hold TEXT is typed again, and the test says so.
 type_into() {
-    local attempt
-    for ((attempt = 1; attempt <= x11_type_attempts; attempt++)); do
+    local attempt check tries text
+    read -r check tries <<<"$(platform typing)"
+    for ((attempt = 1; attempt <= tries; attempt++)); do
         click_control "$1"
         key End shift+Home
-        x11_done=""
         type_text "$2"
-        [ "$x11_check_runs" = 1 ] && return 0
-        focused_text
+        [ "$check" = runs ] && return 0
+        text=$(focused_text)
         key End
-        [ "$x11_read" = "$2" ] && return 0
-        [ "$attempt" -lt "$x11_type_attempts" ] && note "$1 holds '$x11_read' after typing; typing it again"
+        [ "$text" = "$2" ] && return 0
+        [ "$attempt" -lt "$tries" ] && note "$1 holds '$text' after typing; typing it again"
     done
-    fail "$1 holds '$x11_read', expected '$2'"
+    fail "$1 holds '$text', expected '$2'"
 }

@@ -11,7 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 app_init "$1"
 # The paste and the read-back move megabytes through the X selections.
-x11_timeout=60
+lib_timeout=60
 
 target=${2:-Edit1}
 chars=${LONG_TEXT_CHARS:-1000000}
@@ -20,7 +20,7 @@ chars=${LONG_TEXT_CHARS:-1000000}
 # our code kept the paragraph's shaping), Edit1's 165 ticks in the Debian build.
 idle_limit_ticks=$(($(getconf CLK_TCK) * 40 / 100))
 
-random_text "$chars" >"$x11_work/long.txt" || fail "could not write the long text"
+random_text "$chars" >"$lib_work/long.txt" || fail "could not write the long text"
 
 cpu_ticks() {
     # utime and stime; the name in brackets holds no space for these programs.
@@ -29,16 +29,18 @@ cpu_ticks() {
 
 app_start
 app_wait_window 'Набориум'
-form_origin
+note "the layout's origin and background: $(form_origin)"
 
 note "pasting $chars characters into $target"
-paste_file "$x11_work/long.txt" "$target"
+paste_file "$lib_work/long.txt" "$target"
+# Under Wine, copying megabytes back takes the Windows clipboard a while.
+pasted=$(focused_text 60)
 if [ "$target" = memo ]; then
-    [[ -n "$x11_read" && "$(cat "$x11_work/long.txt")" == *"$x11_read" ]] ||
-        fail "the memo's last line after the paste is '$x11_read', not the end of the text pasted"
+    [[ -n "$pasted" && "$(cat "$lib_work/long.txt")" == *"$pasted" ]] ||
+        fail "the memo's last line after the paste is '$pasted', not the end of the text pasted"
 else
-    printf %s "$x11_read" | cmp -s - "$x11_work/long.txt" ||
-        fail "Edit1 holds ${#x11_read} characters after the paste, not the $chars pasted"
+    printf %s "$pasted" | cmp -s - "$lib_work/long.txt" ||
+        fail "Edit1 holds ${#pasted} characters after the paste, not the $chars pasted"
 fi
 # The caret to the end and nothing selected (Ctrl+End keeps a line edit's selection).
 if [ "$target" = memo ]; then key ctrl+End; else key End; fi

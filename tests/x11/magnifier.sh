@@ -11,10 +11,9 @@
 # Usage: bash magnifier.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
-x11_init "$1"
+app_init "$1"
 
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+python=$(atspi_python)
 screen_reader_on
 
 scales="1"
@@ -91,7 +90,7 @@ control_middle() {
 accessible_name() {
     awk -v name="name=\"$1\"" '
         index($0, name) { found = 1 }
-        found && /<string/ { sub(/.*<string[^>]*>/, ""); sub(/<\/string>.*/, ""); print; exit }' "$x11_layout_file"
+        found && /<string/ { sub(/.*<string[^>]*>/, ""); sub(/<\/string>.*/, ""); print; exit }' "$lib_main_layout"
 }
 
 typed=$(printf 'a%.0s' $(seq 126))
@@ -101,11 +100,11 @@ for scale in $scales; do
     QT_SCALE_FACTOR=$scale app_start
     app_wait_window 'Набориум'
     client_geometry
-    rm -f "$x11_work/to" "$x11_work/from"
-    mkfifo "$x11_work/to" "$x11_work/from"
-    "$python" "$(dirname "$0")/extents_client.py" "$app_pid" <"$x11_work/to" >"$x11_work/from" &
+    rm -f "$lib_work/to" "$lib_work/from"
+    mkfifo "$lib_work/to" "$lib_work/from"
+    "$python" "$(dirname "$0")/extents_client.py" "$app_pid" <"$lib_work/to" >"$lib_work/from" &
     client_pid=$!
-    exec 5>"$x11_work/to" 6<"$x11_work/from"
+    exec 5>"$lib_work/to" 6<"$lib_work/from"
     IFS= read -r -t 30 -u 6 line && [ "$line" = ready ] || fail "the AT-SPI client did not start"
 
     read -r x y w h <<<"$(ask window)"
@@ -115,8 +114,8 @@ for scale in $scales; do
     near "the window's width" "$w" "$client_w" 1
     near "the window's height" "$h" "$client_h" 1
 
-    shot "$x11_work/start.ppm"
-    read -r ex ey ew eh <<<"$(edit1_box "$x11_work/start.ppm")"
+    shot "$lib_work/start.ppm"
+    read -r ex ey ew eh <<<"$(edit1_box "$lib_work/start.ppm")"
     control_rect Edit1
     form_left=$((ex - $(scaled "$ctl_x"))) form_top=$((ey - $(scaled "$ctl_y")))
     ex=$((client_x + ex)) ey=$((client_y + ey))
@@ -130,16 +129,16 @@ for scale in $scales; do
     note "typing ${#typed} letters into Edit1, past its width"
     xdotool mousemove $((ex + $(scaled 10))) $((ey + eh / 2)) click 1 || fail "xdotool could not click"
     ask moves 'Задание 1' >/dev/null
-    xdotool type --delay "$x11_key_delay" "$typed" || fail "xdotool could not type"
+    xdotool type --delay "$lib_key_delay" "$typed" || fail "xdotool could not type"
     caret=$(ask caret 'Задание 1')
     [ "$caret" = "${#typed}" ] || fail "at scale $scale, the caret is at $caret after typing ${#typed} letters"
     moves_end_at typing "${#typed}"
     read -r x y w h <<<"$(ask char 'Задание 1' $((caret - 1)))"
-    shot "$x11_work/typed.ppm"
+    shot "$lib_work/typed.ppm"
     # Inside the frame; the caret is the last thing drawn, when it shows, just after the
     # last letter otherwise.
     border=$(scaled 3)
-    ink=$(rightmost_ink "$x11_work/typed.ppm" $((ex - client_x + border)) $((ey - client_y + border)) \
+    ink=$(rightmost_ink "$lib_work/typed.ppm" $((ex - client_x + border)) $((ey - client_y + border)) \
         $((ew - 2 * border)) $((eh - 2 * border)))
     ink=$((ex + border + ink))
     note "the caret's character: bus $x,$y ${w}x$h; Edit1 $ex..$((ex + ew)), ink to $ink"

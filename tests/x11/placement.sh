@@ -6,60 +6,27 @@
 # than it. The size of the inside of each frame stays as designed.
 # Usage: bash placement.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
+command -v xev >/dev/null || fail "xev is not installed (scripts/setup.sh lists the packages)"
 
-app_binary=$1
-[ -n "$app_binary" ] && [ -x "$app_binary" ] || fail "no executable given (got '$app_binary')"
-for tool in Xvfb openbox xev xdotool xwininfo xprop import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
-done
-x11_work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-placement.XXXXXX")
-app_pid=""
-server_pids=""
-
-stop_server() {
-    # Ending the program is another test's subject.
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
+panel_pid=""
+# screen WxH: the program and the panel ended, and a new X server of that size with openbox
+# put in place of the last; the first one is there for app_init. Ending the program is
+# another test's subject.
+screen() {
+    app_stop
+    if [ -n "$panel_pid" ]; then
+        kill "$panel_pid" 2>/dev/null
+        wait "$panel_pid" 2>/dev/null
+        panel_pid=""
     fi
-    app_pid=""
-    local pid
-    for pid in $server_pids; do kill "$pid" 2>/dev/null; done
-    for pid in $server_pids; do wait "$pid" 2>/dev/null; done
-    server_pids=""
+    xserver_stop
+    xserver_start "$1" || fail "no X server of $1"
 }
-
-cleanup() {
-    local status=$?
-    stop_server
-    if [ "$status" -ne 0 ] && [ -s "$x11_work/app.log" ]; then
-        echo "-- program output:" >&2
-        cat "$x11_work/app.log" >&2
-    fi
-    rm -rf "$x11_work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-# start_server WxH: an X server of that size with openbox on it; sets DISPLAY. Starting
-# them takes longer than the program's waits on a busy machine.
-start_server() {
-    local seconds=$((x11_timeout * 3))
-    rm -f "$x11_work/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$x11_work/display" 2>"$x11_work/xvfb.log" &
-    server_pids=$!
-    wait_for "$seconds" "Xvfb to start" test -s "$x11_work/display"
-    export DISPLAY=":$(cat "$x11_work/display")"
-    openbox >"$x11_work/openbox.log" 2>&1 &
-    server_pids="$! $server_pids"
-    poll "$seconds" _wm_running ||
-        fail "openbox did not start on $DISPLAY; Xvfb and openbox said: $(cat "$x11_work/xvfb.log" "$x11_work/openbox.log")"
-    wait_for "$seconds" "openbox's work area" _has_work_area
-}
-
-_has_work_area() {
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
+screen 1600x1000
+app_init "$1"
+script_cleanup() {
+    [ -z "$panel_pid" ] || kill "$panel_pid" 2>/dev/null
+    xserver_stop
 }
 
 # add_panels TOP RIGHT: a window that reserves strips of the screen as a panel does
@@ -68,18 +35,18 @@ add_panels() {
     local top=$1 right=$2 width height
     read -r width height < <(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
     xev -geometry 40x40+$((width / 2))+$((height / 2)) -name naborium-panel >/dev/null 2>&1 &
-    server_pids="$! $server_pids"
+    panel_pid=$!
     local panel=""
     _panel_mapped() {
         panel=$(xdotool search --all --onlyvisible --name '^naborium-panel$' 2>/dev/null | head -n1)
         [ -n "$panel" ]
     }
-    wait_for "$x11_timeout" "the panel window" _panel_mapped
+    wait_for "$lib_timeout" "the panel window" _panel_mapped
     # left, right, top, bottom, then the start and end of each strip along its edge
     xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL \
         "0, $right, $top, 0, 0, 0, 0, $((height - 1)), 0, $((width - 1)), 0, 0" ||
         fail "could not set the panel's strut"
-    wait_for "$x11_timeout" "the work area to leave out the panels" _work_area_is \
+    wait_for "$lib_timeout" "the work area to leave out the panels" _work_area_is \
         "0, $top, $((width - right)), $((height - top))"
 }
 
@@ -98,70 +65,58 @@ work_area() {
     [ -n "$area_h" ] || fail "no _NET_WORKAREA on $DISPLAY"
 }
 
-# expected_along DESIGNED AREA_START AREA_LENGTH FRAME_LENGTH: where a frame's edge belongs
-# in one dimension, by the rule in this file's head.
-expected_along() {
-    local designed=$1 start=$2 length=$3 frame=$4
-    if [ "$frame" -ge "$length" ]; then
-        echo "$start"
-    elif [ "$designed" -lt "$start" ]; then
-        echo "$start"
-    elif [ $((designed + frame)) -gt $((start + length)) ]; then
-        echo $((start + length - frame))
-    else
-        echo "$designed"
-    fi
-}
-
-# _frame_where X,Y WxH: the frame of app_win (outer corner and size) is where the rule puts a
-# window designed at X,Y with an inside of WxH; sets outer_x, outer_y, outer_w, outer_h.
+# _frame_where X,Y WxH: the frame of app_win has its outer corner at X,Y and an inside of WxH;
+# sets outer_x, outer_y, outer_w, outer_h.
 _frame_where() {
     client_geometry
     frame_extents
     outer_x=$((client_x - frame_left)) outer_y=$((client_y - frame_top))
     outer_w=$((client_w + frame_left + frame_right)) outer_h=$((client_h + frame_top + frame_bottom))
-    want_x=$(expected_along "${1%,*}" "$area_x" "$area_w" "$outer_w")
-    want_y=$(expected_along "${1#*,}" "$area_y" "$area_h" "$outer_h")
-    [ "$outer_x,$outer_y" = "$want_x,$want_y" ] && [ "${client_w}x$client_h" = "$2" ]
+    [ "$outer_x,$outer_y" = "$1" ] && [ "${client_w}x$client_h" = "$2" ]
 }
 
+# expect_frame WHAT X,Y WxH: the frame of app_win is at X,Y, the inside WxH.
 expect_frame() {
     poll 3 _frame_where "$2" "$3" ||
-        fail "$1: the frame is ${outer_w}x$outer_h at $outer_x,$outer_y, the inside ${client_w}x$client_h, on the work area ${area_w}x$area_h+$area_x+$area_y; expected the frame at $want_x,$want_y and the inside $3"
+        fail "$1: the frame is ${outer_w}x$outer_h at $outer_x,$outer_y, the inside ${client_w}x$client_h, on the work area ${area_w}x$area_h+$area_x+$area_y; expected the frame at $2 and the inside $3"
     note "$1: frame ${outer_w}x$outer_h at $outer_x,$outer_y on the work area ${area_w}x$area_h+$area_x+$area_y"
 }
 
-# one_screen NAME WxH [TOP RIGHT]: both windows on a screen of that size, with panels if
-# given; main_at[NAME] and about_at[NAME] are where their frames' corners went.
+# one_screen NAME WxH MAIN ABOUT [TOP RIGHT]: both windows on a screen of that size, with
+# panels if given, the exercise window's frame with its corner at MAIN and the About
+# window's at ABOUT (X,Y); main_at[NAME] and about_at[NAME] are where they went.
 declare -A main_at about_at
-window_design "$x11_layout_file"
-main_corner=$design_corner main_size=$design_size
-window_design "$x11_about_layout_file"
-about_corner=$design_corner about_size=$design_size
+read -r main_corner main_size <<<"$(window_design "$lib_main_layout")"
+read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
 one_screen() {
     note "$1"
-    start_server "$2"
-    [ -n "${3:-}" ] && add_panels "$3" "$4"
+    screen "$2"
+    [ -n "${5:-}" ] && add_panels "$5" "$6"
     work_area
     app_start
     app_wait_window 'Набориум'
     main_win=$app_win
-    expect_frame "exercise window" "$main_corner" "$main_size"
+    expect_frame "exercise window" "$3" "$main_size"
     main_at[$1]=$outer_x,$outer_y
     # The menu bar's only item, at its left end, 10 pixels down (inside a menu bar of any
     # font): the window may lie partly off this screen, where form_origin cannot look.
     xdotool mousemove --window "$main_win" 30 10 click 1 || fail "xdotool could not click the menu bar"
     app_wait_window 'О программе'
-    expect_frame "About window" "$about_corner" "$about_size"
+    expect_frame "About window" "$4" "$about_size"
     about_at[$1]=$outer_x,$outer_y
-    stop_server
 }
 
-one_screen "wide screen" 1600x1000
-one_screen "lab screen" 1280x1024
-one_screen "old lab screen" 1024x768
-one_screen "small screen" 800x600
-one_screen "small screen, panels at the top and the right" 800x600 40 48
+# The corners with openbox's frames (the exercise window's 995x575, the About window's
+# 354x321), designed at 199,117 and 440,174: on 1024x768 the exercise window moves left
+# until its right edge meets the screen's; on 800x600 it is wider than the screen and
+# starts at the left edge, and comes up until its bottom edge meets the screen's; with the
+# panels it is taller than the work area and starts at its top, and the About window moves
+# left to the right panel.
+one_screen "wide screen" 1600x1000 199,117 440,174
+one_screen "lab screen" 1280x1024 199,117 440,174
+one_screen "old lab screen" 1024x768 29,117 440,174
+one_screen "small screen" 800x600 0,25 440,174
+one_screen "small screen, panels at the top and the right" 800x600 0,40 398,174 40 48
 
 # Each case shows what it is there for, whatever the window manager's frames measure.
 for name in "wide screen" "lab screen"; do

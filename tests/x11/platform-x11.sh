@@ -1,41 +1,68 @@
-# The hooks of the platform x11: the program of this machine (the Debian build, or the
-# portable program, also installed in a Debian 11 root), on the X server. Each platform
-# file defines the same hooks under its own prefix (platform-wine.sh: wine_); lib.sh's
-# helpers call the current platform's (x11_platform, set by x11_init and wine_init):
-#   PREFIX_platform_init     how the program starts (app_launcher, x11_start_timeout) and
-#                            how typed text is checked (x11_check_runs, x11_type_attempts)
-#   PREFIX_read_selected S KEYS...  selects with KEYS (xdotool key syntax) and sets
-#                            x11_read to the selected text; S: how long a copy may take
-#   PREFIX_switch_layout L   switches the keyboard to the single-group layout L
-#   PREFIX_platform_cleanup  ends what the platform leaves running (at the test's exit)
+# The platform x11: the program of this machine (the Debian build, or the portable program,
+# also installed in a Debian 11 root) on the X server. app_init sources this file for a
+# program that does not end in .exe; platform-wine.sh beside it has the same hooks under
+# wine_. A hook uses nothing of the library: it answers on standard output or by its exit
+# status, and the library does the rest.
+#   PREFIX_problem BINARY     prints what keeps the program from running here, if anything
+#   PREFIX_environment        exports what every program of the platform is told
+#   PREFIX_exec BINARY ARGS…  becomes the program (exec), in the process that app_start made
+#   PREFIX_run PROGRAM ARGS…  runs another program of the platform to its end
+#   PREFIX_start_seconds S    how long the first window may take, S being any wait's time
+#   PREFIX_typing             how typed text is read back: "runs 1", after each run in one
+#                             layout, or "field N", once the field is typed, with N tries
+#   PREFIX_selection          the X selection a field's selected text reaches: primary or
+#                             clipboard
+#   PREFIX_copy_key           the key that copies the selection there, if one must, and how
+#                             many tries a read takes, "none 1" where none is needed
+#   PREFIX_switch_layout L    switches the keyboard to the single-group layout L
+#   PREFIX_cleanup            ends what the platform leaves running (at the test's exit)
 
-x11_platform_init() {
-    app_launcher=()
-    if [ -n "${NABORIUM_ROOT:-}" ]; then
-        # shellcheck disable=SC2016
-        app_launcher=(unshare --mount -- sh -c \
-            'mkdir -p "$0/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$0/tmp/.X11-unix" &&
-             exec chroot "$0" "$@"' "$NABORIUM_ROOT")
-    fi
-    # Each run of a text in one layout is read back as soon as it is typed.
-    x11_check_runs=1
-    x11_type_attempts=1
+# With NABORIUM_ROOT set, the program is the one installed in that root and runs there,
+# chroot'ed, with the X server's socket mounted in.
+x11_problem() {
+    [ -n "$1" ] && [ -x "${NABORIUM_ROOT:-}$1" ] || echo "no executable given (got '${NABORIUM_ROOT:-}$1')"
 }
 
-# The selected text becomes the X PRIMARY selection, which the program owns then.
-x11_read_selected() {
-    shift
-    _take_selection primary
-    key "$@"
-    poll "$x11_timeout" _marker_gone ||
-        fail "$* selected nothing: the field is empty or no field has the focus"
-    _drop_marker
+x11_environment() {
+    :
+}
+
+x11_exec() {
+    if [ -n "${NABORIUM_ROOT:-}" ]; then
+        # shellcheck disable=SC2016
+        exec unshare --mount -- sh -c \
+            'mkdir -p "$0/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$0/tmp/.X11-unix" &&
+             exec chroot "$0" "$@"' "$NABORIUM_ROOT" "$@"
+    fi
+    exec "$@"
+}
+
+x11_run() {
+    "$@"
+}
+
+x11_start_seconds() {
+    echo "$1"
+}
+
+# Each run of a text in one layout is read back as soon as it is typed.
+x11_typing() {
+    echo runs 1
+}
+
+# The selected text becomes the PRIMARY selection, which the program owns then.
+x11_selection() {
+    echo primary
+}
+
+x11_copy_key() {
+    echo none 1
 }
 
 x11_switch_layout() {
-    setxkbmap -layout "$1" || fail "setxkbmap -layout $1 failed"
+    setxkbmap -layout "$1"
 }
 
-x11_platform_cleanup() {
+x11_cleanup() {
     :
 }

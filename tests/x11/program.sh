@@ -32,11 +32,12 @@ red=255,0,0
 # them where a cross would be, (20,20) and (3,22), and at the top left corner. Cross probes:
 # on both diagonals, and off them in the middle of three edges.
 mark_is() {
-    local ink=$green probes="9,15:M 19,13:M 13,24:M 20,20:B 3,22:B 1,1:B"
+    local ink=$green probes="9,15:M 19,13:M 13,24:M 20,20:B 3,22:B 1,1:B" bg
+    read -r _ _ bg <<<"$(window_origin)"
     if [ "$3" = cross ]; then
         ink=$red probes="10,10:M 20,20:M 20,6:M 6,20:M 13,3:B 3,13:B 13,24:B"
     fi
-    control_pixels "$1" "$2" | awk -v name="$2" -v want="$3" -v bg="$form_bg" -v ink="$ink" -v probes="$probes" '
+    control_pixels "$1" "$2" | awk -v name="$2" -v want="$3" -v bg="$bg" -v ink="$ink" -v probes="$probes" '
         { at[$1 "," $2] = $3; if ($3 != bg && (want == "blank" || $3 != ink)) other[$3]++ }
         END {
             for (c in other) { printf "%s shows %s (%d pixels)\n", name, c, other[c]; bad = 1 }
@@ -70,13 +71,13 @@ all_marks() {
 }
 
 _marks_now() {
-    shot "$x11_work/now.ppm"
-    all_marks "$x11_work/now.ppm" "$@" >"$x11_work/marks.txt"
+    shot "$lib_work/now.ppm"
+    all_marks "$lib_work/now.ppm" "$@" >"$lib_work/marks.txt"
 }
 
 # wait_marks blank|check [NAME=KIND...]: waits until the screen shows the marks so.
 wait_marks() {
-    poll "$x11_timeout" _marks_now "$@" || fail "$(cat "$x11_work/marks.txt")"
+    poll "$lib_timeout" _marks_now "$@" || fail "$(cat "$lib_work/marks.txt")"
 }
 
 label13_green() {
@@ -110,18 +111,18 @@ _popup_closed() {
 # context_menu_at X Y: a right click at client coordinates of app_win; waits for the menu.
 context_menu_at() {
     xdotool mousemove --window "$app_win" "$1" "$2" click 3 || fail "xdotool could not right-click"
-    wait_for "$x11_timeout" "a context menu" _popup_open
+    wait_for "$lib_timeout" "a context menu" _popup_open
 }
 
 # expect_field_menu NAME TEXT: types TEXT into the field NAME, right-clicks into it and
 # reads the menu (expect_russian_menu); Esc must close it and leave the text as it was.
 expect_field_menu() {
     type_into "$1" "$2"
-    control_rect "$1"
-    context_menu_at $((form_x + ctl_x + 60)) $((form_y + ctl_y + ctl_h / 2))
+    control_shot_rect "$1"
+    context_menu_at $((ctl_x + 60)) $((ctl_y + ctl_h / 2))
     expect_russian_menu "$1"
     key Escape
-    wait_for "$x11_timeout" "Esc to close the menu" _popup_closed
+    wait_for "$lib_timeout" "Esc to close the menu" _popup_closed
     expect_field "$1" "$2"
 }
 
@@ -131,7 +132,7 @@ expect_field_menu() {
 # items of disabled actions black too, in two ways that suit Linux's smoothed and Windows'
 # sharp letters; what either reads counts.
 expect_russian_menu() {
-    local file=$x11_work/$1 item english attempt way
+    local file=$lib_work/$1 item english attempt way missing
     command -v tesseract >/dev/null || fail "tesseract is not installed (scripts/setup.sh lists the packages)"
     # A menu that has just opened may not be painted yet: read it until it says all.
     for attempt in 1 2 3 4 5; do
@@ -179,44 +180,47 @@ labels_as_designed() {
     return $bad
 }
 
-# open_about: clicks the menu bar's only item (at its left end, above the layout) in the
-# exercise window (main_win, or app_win where main_win is not set) and waits for the About
-# window; sets about_win and leaves app_win on it.
+# open_about: clicks the menu bar's only item (at its left end, half-way down the bar above
+# the layout) in app_win, the exercise window, and waits for the About window; leaves
+# app_win on it, its layout's origin found (about_origin).
 open_about() {
-    main_win=${main_win:-$app_win}
-    app_win=$main_win
-    xdotool mousemove --window "$main_win" 30 $((form_y / 2)) click 1 ||
+    local menu_bar
+    read -r _ menu_bar _ <<<"$(window_origin)"
+    _about_opener=$app_win
+    xdotool mousemove --window "$app_win" 30 $((menu_bar / 2)) click 1 ||
         fail "xdotool could not click the menu bar"
     app_wait_window 'О программе'
-    about_win=$app_win
+    _about_win=$app_win
+    about_origin >/dev/null
 }
 
-_about_gone() {
+about_gone() {
     ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^О программе$' >/dev/null 2>&1
 }
 
-# close_about: the window manager's close command, then waits until the window is gone;
-# leaves app_win on the exercise window.
+# close_about: the window manager's close command to the window open_about opened, then
+# waits until it is gone; leaves app_win on the exercise window.
 close_about() {
-    close_window "$about_win" "the About window"
-    wait_for "$x11_timeout" "the About window to close" _about_gone
-    app_win=$main_win
+    close_window "$_about_win" "the About window"
+    wait_for "$lib_timeout" "the About window to close" about_gone
+    app_win=$_about_opener
 }
 
 _only_main_window() {
-    windows=$(app_windows)
-    managed=$(managed_windows)
-    [ "$windows" = "$main_win" ] && [ "$managed" = "$main_win" ]
+    [ "$(app_windows)" = "$app_win" ] && [ "$(managed_windows)" = "$app_win" ]
 }
 
-# only_main_window: the exercise window is the program's one window on the screen and with
-# the window manager (Wine may take a moment to show it again as the only one), and the
-# program runs.
+# only_main_window: the exercise window, app_win, is the program's one window on the screen
+# and with the window manager (Wine may take a moment to show it again as the only one),
+# and the program runs.
 only_main_window() {
+    local windows managed
     app_running || fail "the program ended"
-    poll "$x11_timeout" _only_main_window && return 0
-    [ "$windows" = "$main_win" ] ||
-        fail "expected only the exercise window ($main_win), the program shows: ${windows//$'\n'/ }"
+    poll "$lib_timeout" _only_main_window && return 0
+    windows=$(app_windows)
+    [ "$windows" = "$app_win" ] ||
+        fail "expected only the exercise window ($app_win), the program shows: ${windows//$'\n'/ }"
+    managed=$(managed_windows)
     fail "the window manager holds these windows of the program: ${managed//$'\n'/ }"
 }
 

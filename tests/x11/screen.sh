@@ -4,15 +4,16 @@
 # Coordinates: "client" coordinates are those of the program's X window (the inside of the
 # frame, menu bar included); "form" coordinates are those of the window's layout, below the
 # menu bar. form_origin finds where the layout's origin lies by looking for Edit1's box on
-# the screen, so the menu bar's real height is measured, never assumed. Where a window and
+# the screen, so the menu bar's real height is measured, never assumed; the origin found is
+# the window's, which the helpers that click or crop by the layout ask for (window_origin). Where a window and
 # its controls are designed to be is read from the layout files the program is built from
 # (resources/unit1.ui, the exercise window, and unit2.ui, the About window).
 #
 # Screenshots are taken of the program's window only (import -window), as raw PPM so that
 # two captures of the same pixels are byte-identical.
 
-x11_layout_file=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit1.ui
-x11_about_layout_file=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit2.ui
+lib_main_layout=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit1.ui
+lib_about_layout=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit2.ui
 
 # client_geometry: sets client_x, client_y, client_w, client_h (screen position and size
 # of the program's window, the inside of the frame).
@@ -61,10 +62,10 @@ region_hash() {
 # shorter run). With "frame", Edit1 may be filled with the window's own colour, as in a
 # contrast theme, where only its frame tells it: the field is the first row that differs
 # from the background with the row one field height below it differing too (its top and
-# bottom edge; the menu bar's lower edge has the background there). Sets form_x, form_y
-# and form_bg.
+# bottom edge; the menu bar's lower edge has the background there). Prints "X Y BG", the
+# origin and the window's background, and keeps them as app_win's.
 form_origin() {
-    local file=$x11_work/origin.ppm column bg rows edit_x edit_y edit_h
+    local file=$lib_work/origin.ppm column bg rows edit_x edit_y edit_h form_x form_y
     control_rect Edit1
     edit_x=$ctl_x edit_y=$ctl_y edit_h=$ctl_h column=$((ctl_x + ctl_w - 12))
     client_geometry
@@ -89,14 +90,47 @@ form_origin() {
         sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p')
     form_x=$(awk -v bg="$bg" -v x="$edit_x" '$2 != bg { print $1 - x; exit }' <<<"$cols")
     [ -n "$form_x" ] || fail "could not find Edit1's left edge on the screen"
-    form_bg=$bg
+    echo "$form_x $form_y $bg" | tee "$lib_work/origin.$app_win"
 }
 
-# control_shot_rect NAME: like control_rect, but in client coordinates (for the screenshots).
+# window_origin: "X Y BG" of app_win's layout, as form_origin (or about_origin) found it,
+# found now if it has not been.
+window_origin() {
+    if [ -s "$lib_work/origin.$app_win" ]; then
+        cat "$lib_work/origin.$app_win"
+    else
+        form_origin
+    fi
+}
+
+# about_origin: where the About window's layout begins in app_win, the About window, and
+# keeps it as the window's: at 0,0, or inside the frame that Wine draws itself around a
+# window that cannot be resized, in the X window around the designed inside: borders alike
+# left, right and below, and a caption above. Prints "BORDER CAPTION", both 0 without such
+# a frame.
+about_origin() {
+    local border=0 caption=0 size width height
+    client_geometry
+    read -r _ size <<<"$(window_design "$lib_about_layout")"
+    width=${size%x*} height=${size#*x}
+    if [ "${client_w}x$client_h" != "$size" ]; then
+        border=$(((client_w - width) / 2))
+        caption=$((client_h - height - border))
+    fi
+    echo "$border $caption -" >"$lib_work/origin.$app_win"
+    echo "$border $caption"
+}
+
+
+
+# control_shot_rect NAME [LAYOUT]: like control_rect, but in client coordinates of app_win
+# (for the screenshots).
 control_shot_rect() {
-    control_rect "$1"
-    ctl_x=$((form_x + ctl_x))
-    ctl_y=$((form_y + ctl_y))
+    local x y
+    read -r x y _ <<<"$(window_origin)"
+    control_rect "$1" "${2:-}"
+    ctl_x=$((x + ctl_x))
+    ctl_y=$((y + ctl_y))
 }
 
 # control_hash FILE NAME, control_colors FILE NAME: region_hash and region_colors of a
@@ -122,7 +156,7 @@ control_pixels() {
 # control_rect NAME [LAYOUT]: sets ctl_x, ctl_y, ctl_w, ctl_h to the control's place in
 # the layout (the exercise window's unless LAYOUT names another file).
 control_rect() {
-    local values layout=${2:-$x11_layout_file}
+    local values layout=${2:-$lib_main_layout}
     values=$(awk -v name="name=\"$1\"" '
         index($0, name) { found = 1 }
         found && /<(x|y|width|height)>/ { gsub(/[^0-9]/, ""); printf "%s ", $0; n++ }
@@ -131,23 +165,26 @@ control_rect() {
     [ -n "$ctl_h" ] || fail "no control $1 in $layout"
 }
 
-# window_design LAYOUT: sets design_corner (X,Y, the frame's outer corner on the screen)
-# and design_size (WxH, the inside of the frame) as the layout file has the window.
+# window_design LAYOUT: prints "X,Y WxH", the frame's outer corner on the screen and the
+# inside of the frame, as the layout file has the window.
 window_design() {
-    local values
+    local values corner size
     values=$(awk '
         /<(x|y|width|height)>/ && n < 4 { v = $0; gsub(/[^0-9]/, "", v); size[n++] = v }
         /name="screenPos"/ { pos = 1 }
         pos && /<(x|y)>/ { v = $0; gsub(/[^0-9]/, "", v); corner[m++] = v; if (m == 2) exit }
         END { print corner[0] "," corner[1], size[2] "x" size[3] }' "$1")
-    read -r design_corner design_size <<<"$values"
-    [[ $design_corner == [0-9]*,[0-9]* && $design_size == [0-9]*x[0-9]* ]] ||
+    read -r corner size <<<"$values"
+    [[ $corner == [0-9]*,[0-9]* && $size == [0-9]*x[0-9]* ]] ||
         fail "no window's place and size in $1"
+    echo "$corner $size"
 }
 
 # click_form X Y: a left click at layout coordinates.
 click_form() {
-    xdotool mousemove --window "$app_win" $((form_x + $1)) $((form_y + $2)) click 1 \
+    local x y
+    read -r x y _ <<<"$(window_origin)"
+    xdotool mousemove --window "$app_win" $((x + $1)) $((y + $2)) click 1 \
         || fail "xdotool could not click at $1,$2"
 }
 
@@ -176,10 +213,12 @@ label_area() {
 # last column that differ from the window's background, counted from the label's designed
 # left edge, looked for in its label_area.
 label_ink() {
+    local bg
+    read -r _ _ bg <<<"$(window_origin)"
     label_area "$2"
     convert "$1" -crop "${area_w}x${ctl_h}+${area_x}+${ctl_y}" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2,\3,\4/p' |
-        awk -v bg="$form_bg" -v shift=4 '
+        awk -v bg="$bg" -v shift=4 '
             $2 != bg { if (left == "" || $1 < left) left = $1; if ($1 > right) right = $1 }
             END { if (left == "") print "none"; else print left - shift, right - shift }'
 }

@@ -25,7 +25,7 @@
 # Usage: bash screen_reader.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
-x11_init "$1"
+app_init "$1"
 
 for tool in orca speech-dispatcher; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh lists the packages)"
@@ -42,7 +42,7 @@ fi
 # writes out its log.
 orca_pid=""
 speechd_pid=""
-x11_more_cleanup() {
+script_cleanup() {
     if [ -n "$orca_pid" ] && kill -0 "$orca_pid" 2>/dev/null; then
         kill "$orca_pid" 2>/dev/null
         wait "$orca_pid" 2>/dev/null
@@ -52,9 +52,9 @@ x11_more_cleanup() {
         wait "$speechd_pid" 2>/dev/null
     fi
     # $1: the test's exit status, as lib.sh's clean-up passes it.
-    if [ "${1:-0}" -ne 0 ] && [ -s "$x11_work/orca.log" ]; then
-        echo "-- what Orca said (its debug log, $x11_work/orca.log):" >&2
-        speech_lines <"$x11_work/orca.log" >&2
+    if [ "${1:-0}" -ne 0 ] && [ -s "$lib_work/orca.log" ]; then
+        echo "-- what Orca said (its debug log, $lib_work/orca.log):" >&2
+        speech_lines <"$lib_work/orca.log" >&2
     fi
 }
 
@@ -78,19 +78,19 @@ screen_reader_on
 
 # Speech-dispatcher with one output module, which appends each text it gets to said.txt.
 # Audio to ALSA's null device: the module opens a sound device even when it plays nothing.
-said=$x11_work/said.txt
+said=$lib_work/said.txt
 : >"$said"
-mkdir -p "$x11_work/speech/modules"
-cat >"$x11_work/speech/speechd.conf" <<EOF
+mkdir -p "$lib_work/speech/modules"
+cat >"$lib_work/speech/speechd.conf" <<EOF
 LogLevel 3
-LogDir "$x11_work/speech"
+LogDir "$lib_work/speech"
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
 AddModule "file" "sd_generic" "file.conf"
 DefaultModule file
 DefaultLanguage "ru"
 EOF
-cat >"$x11_work/speech/modules/file.conf" <<EOF
+cat >"$lib_work/speech/modules/file.conf" <<EOF
 GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >>$said"
 GenericLanguage "ru" "ru" "utf-8"
 GenericLanguage "en" "en" "utf-8"
@@ -99,20 +99,20 @@ AddVoice "en" "MALE1" "en"
 DefaultVoice "ru"
 EOF
 # Its socket is where Orca's client looks for it, in XDG_RUNTIME_DIR.
-speech-dispatcher --run-single --timeout 0 --config-dir "$x11_work/speech" \
-    --pid-file "$x11_work/speech/pid" --log-dir "$x11_work/speech" >"$x11_work/speechd.out" 2>&1 &
+speech-dispatcher --run-single --timeout 0 --config-dir "$lib_work/speech" \
+    --pid-file "$lib_work/speech/pid" --log-dir "$lib_work/speech" >"$lib_work/speechd.out" 2>&1 &
 speechd_pid=$!
 _speechd_ready() {
-    kill -0 "$speechd_pid" 2>/dev/null || fail "speech-dispatcher ended: $(cat "$x11_work/speechd.out")"
+    kill -0 "$speechd_pid" 2>/dev/null || fail "speech-dispatcher ended: $(cat "$lib_work/speechd.out")"
     [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ]
 }
-wait_for "$x11_timeout" "speech-dispatcher's socket" _speechd_ready
+wait_for "$lib_timeout" "speech-dispatcher's socket" _speechd_ready
 
 # Orca's settings as a new user has them, with mouse review on. Orca's own words in
 # Russian, as a Russian desktop has them; the program's own and its role names are
 # Russian anyway.
-mkdir -p "$x11_work/orca"
-cat >"$x11_work/orca/user-settings.conf" <<'EOF'
+mkdir -p "$lib_work/orca"
+cat >"$lib_work/orca/user-settings.conf" <<'EOF'
 {
     "general": {"enableMouseReview": true,
                 "activeProfile": ["Default", "default"],
@@ -124,7 +124,7 @@ cat >"$x11_work/orca/user-settings.conf" <<'EOF'
 }
 EOF
 # Debian's Orca is a Python program; run here with its log file opened line-buffered.
-orca_log=$x11_work/orca.log
+orca_log=$lib_work/orca.log
 : >"$orca_log"
 # shellcheck disable=SC2016
 LANGUAGE=ru /usr/bin/python3 -c '
@@ -138,7 +138,7 @@ builtins.open = line_buffered
 sys.argv = [sys.argv[2]] + sys.argv[3:]
 runpy.run_path(sys.argv[0], run_name="__main__")
 ' "$orca_log" "$(command -v orca)" --disable braille \
-    --user-prefs "$x11_work/orca" --debug-file "$orca_log" >"$x11_work/orca.out" 2>&1 &
+    --user-prefs "$lib_work/orca" --debug-file "$orca_log" >"$lib_work/orca.out" 2>&1 &
 orca_pid=$!
 
 # said_since: what Orca has said since the last mark_speech, its utterances joined by
@@ -150,7 +150,7 @@ said_since() {
     tail -c +$((said_from + 1)) "$orca_log" | speech_lines | tr '\n' ' '
 }
 _said_all() {
-    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$x11_work/orca.out")"
+    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$lib_work/orca.out")"
     # Each part in turn, in this order.
     local rest part
     rest=$(said_since)
@@ -167,7 +167,7 @@ expect_said() {
     note "Orca: $(said_since)"
 }
 _said_anything() {
-    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$x11_work/orca.out")"
+    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$lib_work/orca.out")"
     [ -n "$(said_since)" ]
 }
 
@@ -214,7 +214,7 @@ wait_for "$orca_wait" "Orca to start speaking" _said_anything
 mark_speech
 app_start
 app_wait_window 'Набориум'
-form_origin
+read -r form_x form_y _ <<<"$(form_origin)"
 expect_said 'Набориум' '1. Перепечатайте предложение:' 'Без труда не выловишь и рыбку из пруда.'
 
 # Exercises 1, 2, 4 and 6 answered right; 3, 5 and 7 left as they are.
@@ -289,7 +289,7 @@ expect_said 'Набориум' 'Сброс'
 _about_closed() {
     [ "$(app_windows | wc -l)" -eq 1 ]
 }
-wait_for "$x11_timeout" "the About window to close" _about_closed
+wait_for "$lib_timeout" "the About window to close" _about_closed
 
 # The program ends with its window; Orca, told to end, writes out its log.
 xdotool keydown alt+F4 && sleep 0.1 && xdotool keyup alt+F4
@@ -299,13 +299,13 @@ kill "$orca_pid"
 wait "$orca_pid" 2>/dev/null
 orca_pid=""
 
-speech_lines <"$orca_log" >"$x11_work/speech.txt"
+speech_lines <"$orca_log" >"$lib_work/speech.txt"
 note "Orca said:"
-sed 's/^/    /' "$x11_work/speech.txt"
+sed 's/^/    /' "$lib_work/speech.txt"
 # spoke TEXT: some utterance of Orca's is exactly TEXT, or ends with it.
 spoke() {
     awk -v t="$1" 'substr($0, length($0) - length(t) + 1) == t { found = 1 } END { exit !found }' \
-        "$x11_work/speech.txt" || fail "Orca's log has no utterance '$1'"
+        "$lib_work/speech.txt" || fail "Orca's log has no utterance '$1'"
 }
 spoke 'Без труда не выловишь и рыбку из пруда.'
 spoke "$announcement"
@@ -313,13 +313,13 @@ spoke 'Задания снова как в начале.'
 # Flat review: each mark's verdict, on the line of its field, and no mark without one.
 for verdict in 'Задание 1: верно' 'Задание 2: верно' 'Задание 3: неверно' 'Задание 4: верно' \
     'Задание 5: неверно' 'Задание 6: верно' 'Задание 7: неверно'; do
-    grep -qF -- "$verdict" "$x11_work/speech.txt" || fail "flat review never said '$verdict'"
+    grep -qF -- "$verdict" "$lib_work/speech.txt" || fail "flat review never said '$verdict'"
 done
-grep -q 'О программе диалог' "$x11_work/speech.txt" ||
+grep -q 'О программе диалог' "$lib_work/speech.txt" ||
     fail "the About window was not announced as a dialog «О программе»"
-grep -q '^Описание программы' "$x11_work/speech.txt" || fail "the memo was not announced by its name"
+grep -q '^Описание программы' "$lib_work/speech.txt" || fail "the memo was not announced by its name"
 # No field left behind, nor emptied by the reset, is heard losing its selection.
-if grep -F 'не выделен' "$x11_work/speech.txt"; then
+if grep -F 'не выделен' "$lib_work/speech.txt"; then
     fail "Orca told of a selection dropped off the focus"
 fi
 note "passed"

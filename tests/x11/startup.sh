@@ -11,16 +11,15 @@
 source "$(dirname "$0")/lib.sh"
 app_init "$1"
 set_layout us
-window_design "$x11_layout_file"
-main_corner=$design_corner main_size=$design_size
+read -r main_corner main_size <<<"$(window_design "$lib_main_layout")"
 
 if on_windows; then
     geometry_exe=$2
     note "where Windows puts the windows"
     # A Windows program ends its lines with CR LF.
-    "$wine_loader" "$geometry_exe" 2>"$x11_work/geometry.log" | tr -d '\r' >"$x11_work/geometry.txt"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the geometry program failed: $(cat "$x11_work/geometry.log")"
-    cat "$x11_work/geometry.txt"
+    app_run "$geometry_exe" 2>"$lib_work/geometry.log" | tr -d '\r' >"$lib_work/geometry.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the geometry program failed: $(cat "$lib_work/geometry.log")"
+    cat "$lib_work/geometry.txt"
     # expect_rects NAME X,Y WxH: the window's frame corner at X,Y and its inside WxH, as
     # Windows 10 and 11 draw a window. Their resize borders left, right and below are
     # invisible: Qt leaves them out of the frame and puts the visible corner where it is
@@ -29,7 +28,7 @@ if on_windows; then
     # showed the window 4 px left of its place in an earlier trial: that is Wine's.)
     expect_rects() {
         local line left top right bottom width height at_x at_y qt_x qt_y
-        line=$(grep "^$1 " "$x11_work/geometry.txt") || fail "no line for the $1 window"
+        line=$(grep "^$1 " "$lib_work/geometry.txt") || fail "no line for the $1 window"
         read -r _ left top right bottom _ width height _ at_x at_y _ qt_x qt_y <<<"$line"
         [ "$qt_x,$qt_y" = "$2" ] || fail "the $1 window's frame is at $qt_x,$qt_y, expected $2"
         [ "${width}x$height" = "$3" ] || fail "the $1 window's inside is ${width}x$height, expected $3"
@@ -39,9 +38,9 @@ if on_windows; then
             fail "GetWindowRect $left..$right does not hold the $1 window's borders"
     }
     expect_rects main "$main_corner" "$main_size"
-    window_design "$x11_about_layout_file"
-    expect_rects about "$design_corner" "$design_size"
-    read -r _ _ _ _ _ _ _ _ _ main_at_x main_at_y _ <<<"$(grep '^main ' "$x11_work/geometry.txt")"
+    read -r about_corner about_size <<<"$(window_design "$lib_about_layout")"
+    expect_rects about "$about_corner" "$about_size"
+    read -r _ _ _ _ _ _ _ _ _ main_at_x main_at_y _ <<<"$(grep '^main ' "$lib_work/geometry.txt")"
 fi
 
 app_start
@@ -78,11 +77,11 @@ fi
 [ "$(xdotool getwindowname "$app_win")" = "Набориум" ] || fail "the window's title is '$(xdotool getwindowname "$app_win")'"
 
 note "keyboard focus in Edit1"
-form_origin
+note "the layout's origin and background: $(form_origin)"
 if on_windows; then
-    xdotool type --delay "$x11_key_delay" xxxxxxxx
+    xdotool type --delay "$lib_key_delay" xxxxxxxx
 else
-    shot "$x11_work/start.ppm"
+    shot "$lib_work/start.ppm"
     # Pixels in Edit1's text area that are not the field's own colour: before typing at most
     # the caret, after eight letters far more.
     _ink() {
@@ -90,18 +89,18 @@ else
         region_colors "$1" $((ctl_x + 3)) $((ctl_y + 3)) $((ctl_w - 6)) $((ctl_h - 6)) |
             sort -rn | awk 'NR > 1 { ink += $1 } END { print ink + 0 }'
     }
-    ink_before=$(_ink "$x11_work/start.ppm")
+    ink_before=$(_ink "$lib_work/start.ppm")
     [ "$ink_before" -le 40 ] || fail "Edit1 does not look empty at start ($ink_before pixels of ink)"
-    xdotool type --delay "$x11_key_delay" xxxxxxxx
+    xdotool type --delay "$lib_key_delay" xxxxxxxx
     _edit1_inked() {
-        shot "$x11_work/typed.ppm"
-        ink_after=$(_ink "$x11_work/typed.ppm")
+        shot "$lib_work/typed.ppm"
+        ink_after=$(_ink "$lib_work/typed.ppm")
         [ "$ink_after" -ge $((ink_before + 150)) ]
     }
-    poll "$x11_timeout" _edit1_inked ||
+    poll "$lib_timeout" _edit1_inked ||
         fail "typed letters did not appear in Edit1 ($ink_before pixels of ink before, $ink_after after)"
     for name in Edit2 Edit3 Edit4 Edit5 Edit6 Edit7; do
-        [ "$(control_hash "$x11_work/typed.ppm" $name)" = "$(control_hash "$x11_work/start.ppm" $name)" ] \
+        [ "$(control_hash "$lib_work/typed.ppm" $name)" = "$(control_hash "$lib_work/start.ppm" $name)" ] \
             || fail "$name changed while typing with the focus as the window opened"
     done
     note "ink in Edit1: $ink_before before, $ink_after after"

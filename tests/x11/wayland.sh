@@ -6,23 +6,19 @@
 # The platform is the plugin the process has loaded.
 # Usage: bash wayland.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
-x11_init "$1"
+app_init "$1"
 command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh lists the packages)"
 
-export XDG_RUNTIME_DIR=$x11_work/runtime
+export XDG_RUNTIME_DIR=$lib_work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
-    >"$x11_work/weston.log" 2>&1 &
+    >"$lib_work/weston.log" 2>&1 &
 weston_pid=$!
-_stop_weston() {
-    local status=$?
+script_cleanup() {
     kill "$weston_pid" 2>/dev/null
     wait "$weston_pid" 2>/dev/null
-    (exit "$status")
-    x11_cleanup
 }
-trap _stop_weston EXIT
-wait_for "$x11_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
+wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
 export WAYLAND_DISPLAY=wayland-naborium XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM
 
@@ -42,26 +38,19 @@ _platform_is() {
 }
 expect_platform() {
     loaded=""
-    poll "$x11_timeout" _platform_is "$1" || fail "the program runs on: $loaded; expected $1"
+    poll "$lib_timeout" _platform_is "$1" || fail "the program runs on: $loaded; expected $1"
     note "platform: $loaded"
-}
-
-# app_stop: ends a program that shows nothing on this display.
-app_stop() {
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null
-    app_pid=""
 }
 
 note "no platform chosen: X11, and the window at its place"
 app_start
 expect_platform xcb
 app_wait_window 'Набориум'
-window_design "$x11_layout_file"
+read -r main_corner _ <<<"$(window_design "$lib_main_layout")"
 client_geometry
 frame_extents
-[ "$((client_x - frame_left)),$((client_y - frame_top))" = "$design_corner" ] ||
-    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected $design_corner"
+[ "$((client_x - frame_left)),$((client_y - frame_top))" = "$main_corner" ] ||
+    fail "the frame's outer corner is at $((client_x - frame_left)),$((client_y - frame_top)), expected $main_corner"
 app_close
 
 note "the user's choice wins: QT_QPA_PLATFORM=offscreen"
