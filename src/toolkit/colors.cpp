@@ -1,5 +1,5 @@
 // System colours: Windows says them itself; elsewhere they come from the application
-// palette, which Qt fills from the desktop's scheme.
+// palette, which Qt fills from the desktop's scheme. And the colours the layouts name.
 #include "toolkit/colors.h"
 
 #ifdef Q_OS_WIN
