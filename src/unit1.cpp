@@ -8,6 +8,8 @@
 #include "toolkit/modal.h"
 #include "unit2.h"
 
+#include "ui_unit1.h"
+
 #include <algorithm>
 
 TForm1 *Form1 = nullptr;
@@ -54,8 +56,8 @@ void sayVerdict(TImage *image, const QString &verdict)
 void blank(TImage *image)
 {
     TCanvas &canvas = image->canvas();
-    canvas.pen.color = clInfoBk();
-    canvas.brush.color = clInfoBk();
+    canvas.pen.color = TColor::InfoBk;
+    canvas.brush.color = TColor::InfoBk;
     canvas.rectangle(0, 0, 26, 26);
     canvas.pen.width = 3;
     sayVerdict(image, QString());
@@ -114,50 +116,55 @@ QString checkAnnouncement(const QString &message, QList<int> wrong)
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TForm1>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     // A field carries the sample it works from, which a screen reader reads with it.
-    Edit1->setAccessibleDescription(Label2->text());
-    Edit2->setAccessibleDescription(Label4->text());
-    Edit3->setAccessibleDescription(Label7->text());
-    Edit4->setAccessibleDescription(Label9->text());
-    Edit5->setAccessibleDescription(Label11->text());
+    ui->Edit1->setAccessibleDescription(ui->Label2->text());
+    ui->Edit2->setAccessibleDescription(ui->Label4->text());
+    ui->Edit3->setAccessibleDescription(ui->Label7->text());
+    ui->Edit4->setAccessibleDescription(ui->Label9->text());
+    ui->Edit5->setAccessibleDescription(ui->Label11->text());
     applyDesign(this);
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::Button1Click()
 {
     K = 0;
-    for (TImage *image : {Image1, Image2, Image3, Image4, Image5, Image6, Image7})
+    for (TImage *image : {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6,
+                          ui->Image7})
         blank(image);
 
     QList<int> wrong;
-    judge(Edit1->text(), Label2->text(), Image1, 1, wrong);
-    judge(Edit2->text(), Label4->text(), Image2, 2, wrong);
-    judge(Edit6->text(), Answer3, Image3, 3, wrong);
-    judge(Edit3->text(), Answer4, Image4, 4, wrong);
-    judge(Edit4->text(), Label9->text(), Image5, 6, wrong);
-    judge(Edit5->text(), Label11->text(), Image6, 7, wrong);
-    judge(Edit7->text(), Answer5, Image7, 5, wrong);
+    judge(ui->Edit1->text(), ui->Label2->text(), ui->Image1, 1, wrong);
+    judge(ui->Edit2->text(), ui->Label4->text(), ui->Image2, 2, wrong);
+    judge(ui->Edit6->text(), Answer3, ui->Image3, 3, wrong);
+    judge(ui->Edit3->text(), Answer4, ui->Image4, 4, wrong);
+    judge(ui->Edit4->text(), ui->Label9->text(), ui->Image5, 6, wrong);
+    judge(ui->Edit5->text(), ui->Label11->text(), ui->Image6, 7, wrong);
+    judge(ui->Edit7->text(), Answer5, ui->Image7, 5, wrong);
 
-    Label13->setText(gradeMessage(K));
-    announce(this, checkAnnouncement(Label13->text(), wrong));
+    ui->Label13->setText(gradeMessage(K));
+    announce(this, checkAnnouncement(ui->Label13->text(), wrong));
 }
 
 void TForm1::Button2Click()
 {
     K = 0;
-    for (TImage *image : {Image1, Image2, Image3, Image4, Image5, Image6, Image7})
+    for (TImage *image : {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6,
+                          ui->Image7})
         blank(image);
-    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
         edit->clear();
-    Edit6->setText(Edit6Start);
-    Edit7->setText(Edit7Start);
+    ui->Edit6->setText(Edit6Start);
+    ui->Edit7->setText(Edit7Start);
     // Show the start of the long sentences, as when the window opened.
-    Edit6->setCursorPosition(0);
-    Edit7->setCursorPosition(0);
+    ui->Edit6->setCursorPosition(0);
+    ui->Edit7->setCursorPosition(0);
     // setText, unlike clear(), tells screen readers that the line is empty now.
-    Label13->setText(QString());
+    ui->Label13->setText(QString());
     announce(this, QStringLiteral("Задания снова как в начале."));
 }
 

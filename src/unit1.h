@@ -2,23 +2,31 @@
 // the reset, and the menu command that opens the About window.
 #pragma once
 
-#include "ui_unit1.h"
-
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 
-class TForm1 : public QMainWindow, private Ui::TForm1
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
 public slots:
     void Button1Click();
     void Button2Click();
     void MenuItem1Click();
+
+private:
+    // The controls as the layout names them (resources/unit1.ui).
+    std::unique_ptr<Ui::TForm1> ui;
 };
 
 extern TForm1 *Form1;

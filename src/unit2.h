@@ -2,16 +2,25 @@
 // program is for. Everything in it comes from its layout; it has no handlers.
 #pragma once
 
-#include "ui_unit2.h"
-
 #include <QWidget>
 
-class TForm2 : public QWidget, private Ui::TForm2
+#include <memory>
+
+namespace Ui {
+class TForm2;
+}
+
+class TForm2 : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+private:
+    // The controls as the layout names them (resources/unit2.ui).
+    std::unique_ptr<Ui::TForm2> ui;
 };
 
 extern TForm2 *Form2;

@@ -2,6 +2,7 @@
 // the windows' pixels against what lies behind it, at start, after a check and after the
 // scheme changes while the windows are open.
 #include "support.h"
+#include "toolkit/contrast.h"
 #include "unit1.h"
 #include "unit2.h"
 

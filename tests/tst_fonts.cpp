@@ -5,12 +5,13 @@
 // Run with the machine's fonts, and once more (NABORIUM_FEW_FONTS=1) with a font
 // configuration of its own: DejaVu, Liberation and one face for each script tested here.
 #include "toolkit/application.h"
-#include "toolkit/fonts.h"
+#include "toolkit/servingface.h"
 #include "unit1.h"
 #include "support.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>

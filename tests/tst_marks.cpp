@@ -2,6 +2,7 @@
 #include "support.h"
 #include "unit1.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void cross();
     void strokesAreThreePixelsWide_data();
     void strokesAreThreePixelsWide();
+    void onlySystemColoursFollowTheScheme();
 
 private:
     TImage *markArea(const char *name) { return control<TImage>(m_form, name); }
@@ -245,6 +247,32 @@ void TestMarks::strokesAreThreePixelsWide()
     QCOMPARE(strokes.size(), 2);
     for (int length : strokes)
         QVERIFY2(length >= 3 && length <= 5, qPrintable(QString::number(length)));
+}
+
+// A fixed colour that happens to be today's tooltip colour is still a fixed colour: when the
+// scheme changes, a fill in it stays as it was, and only a fill in clInfoBk itself follows.
+void TestMarks::onlySystemColoursFollowTheScheme()
+{
+    TImage *image = markArea("Image1");
+    TCanvas &canvas = image->canvas();
+    const QColor today = clInfoBk();
+    canvas.pen.color = today;
+    canvas.brush.color = today;
+    canvas.rectangle(0, 0, 13, 26);
+    canvas.pen.color = TColor::InfoBk;
+    canvas.brush.color = TColor::InfoBk;
+    canvas.rectangle(13, 0, 26, 26);
+
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette changed = before;
+    const QColor tomorrow(49, 54, 59);
+    changed.setColor(QPalette::ToolTipBase, tomorrow);
+    QApplication::setPalette(changed);
+
+    // The surface has drawn everything again once the clInfoBk fill is in the new colour.
+    QTRY_COMPARE(canvas.bitmap().pixelColor(19, 13), tomorrow);
+    QCOMPARE(canvas.bitmap().pixelColor(6, 13), today);
 }
 
 QTEST_MAIN(TestMarks)

@@ -1,5 +1,6 @@
-// Announcements through a notification object of the window's own, the dialog role, and
-// the order of focus news.
+// What screen readers are told beyond Qt's own widgets: announcements through a notification
+// object of the window's own, the fields' characters where they are drawn, the roles the
+// layouts give, and the order of focus news.
 #include "toolkit/accessibility.h"
 
 #include <QAccessibleObject>
@@ -256,17 +257,28 @@ QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-const char dialogMarker[] = "_naborium_dialog";
-
-QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
+// A picture control reads as an image, by its accessible name and description; a plain
+// widget would pass for an empty filler. A window whose layout gives it the role "dialog"
+// reads as one; a plain window that is not a main window reads as a filler, with no role a
+// screen reader names.
+QAccessibleInterface *designedAccessible(const QString &className, QObject *object)
 {
-    if (object && object->isWidgetType() && object->property(dialogMarker).toBool())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("TImage"))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (widget->isWindow()
+        && widget->property("accessibleRole").toString() == QLatin1String("dialog"))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
     return nullptr;
 }
 
-// The focus news (tellFocusFirst). Qt hands an event to the platform's bridge only while
-// no update handler is installed, so this one steps aside to pass one on.
+// The focus news (tellFocusFirst). QAccessible::updateAccessibility gives an event to the
+// installed update handler instead of the platform's bridge (AT-SPI, UI Automation), and
+// to the bridge only while none is installed; the bridge itself is reachable only through
+// Qt's private platform API. So pass() takes the handler out for the one call that passes
+// an event on, and puts it back: the one public way to the bridge.
 struct FocusNews
 {
     QAccessible::UpdateHandler next = nullptr;
@@ -359,14 +371,13 @@ void placeFieldCharactersAsShown()
     QAccessible::installFactory(fieldAccessible);
 }
 
-void readAsDialog(QWidget *window)
+void readDesignedRoles()
 {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(dialogAccessible);
+        QAccessible::installFactory(designedAccessible);
         return true;
     }();
     Q_UNUSED(factoryInstalled)
-    window->setProperty(dialogMarker, true);
 }
 
 #include "accessibility.moc"

@@ -1,6 +1,6 @@
 // What screen readers are told beyond what Qt's widgets tell them on their own: short
-// announcements that nothing on screen shows, and windows that read as dialogs; and the
-// order in which they hear of the focus.
+// announcements that nothing on screen shows, the characters of a field where it draws
+// them, the roles the layouts give, and the order in which they hear of the focus.
 //
 // An announcement comes from an object of the window's that screen readers know as a
 // notification and that no review reaches: it has no place on screen and is not among the
@@ -33,6 +33,7 @@ void tellFocusFirst();
 // window shows.
 void placeFieldCharactersAsShown();
 
-// Screen readers take the window for a dialog, named by its title. A plain window that is
-// not a main window reads as a filler, with no role a screen reader names.
-void readAsDialog(QWidget *window);
+// Screen readers take a picture control (TImage) for an image, and a window whose layout
+// sets accessibleRole to "dialog" (design.h) for a dialog, named by its title. Called before
+// the first such control or window is made; later calls do nothing.
+void readDesignedRoles();

@@ -2,8 +2,9 @@
 #include "toolkit/application.h"
 
 #include "toolkit/accessibility.h"
-#include "toolkit/fonts.h"
+#include "toolkit/carriedfaces.h"
 #include "toolkit/modal.h"
+#include "toolkit/servingface.h"
 #include "toolkit/style.h"
 
 #include <QIcon>
@@ -21,7 +22,8 @@ namespace {
 
 bool platformChosenHere = false;
 
-// Runs before QApplication's constructor, which loads the platform.
+// Runs before QApplication's constructor, which loads the platform. Where the user has
+// chosen no platform and an X display is reachable, Qt runs on X11 (choosesX11).
 int &choosePlatform(int &argc, char **argv)
 {
 #ifndef Q_OS_WIN // Qt for Windows has no X11, whatever DISPLAY an X server there sets
@@ -125,7 +127,10 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         // A widget given a family that another face serves takes that face by name before
-        // it lays out any text, and has been told of its new font by then.
+        // it lays out any text, and has been told of its new font by then. Here, not where
+        // the layout's fonts are turned into pixel sizes (design.cpp), which is too late:
+        // the generated set-up gives a window's controls their font before it makes the
+        // fields, and a field lays out its text as soon as it is given it.
         if (event->type() == QEvent::FontChange && receiver->isWidgetType()
             && useServingFace(static_cast<QWidget *>(receiver)))
             return true;

@@ -4,19 +4,11 @@
 //
 // Qt's own texts (the fields' context menus, key names, standard buttons, what a screen
 // reader announces) are Russian, as the program's are, whatever the desktop's language.
-//
-// The faces an executable carries for the layout's Arial (the portable program's Liberation
-// Sans, fonts.h) are put to use before the first window is created. A font that names a
-// family Qt has no face of (the layout's Arial reached through fontconfig's alias, the
-// desktop's "Sans Serif") is asked for by the face that serves it, for the application's
-// font and for each widget's own as it is set (fonts.h).
+// Before the first window is created, the faces the program carries and the face that
+// serves the application's font are put to use (carriedfaces.h, servingface.h).
 //
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.
-//
-// The windows place themselves on the screen, which only X11 lets a program do: a native
-// Wayland client is placed by the compositor. So where the user has chosen no platform and
-// an X display is reachable (Xwayland provides one on Wayland desktops), Qt runs on X11.
 #pragma once
 
 #include <QApplication>
@@ -37,6 +29,9 @@ public:
 
     // True when Qt is to be told to use X11: no platform chosen by QT_QPA_PLATFORM (its
     // value given here) or a -platform argument, and an X display named by DISPLAY.
+    // The windows place themselves on the screen, which only X11 lets a program do: a
+    // native Wayland client is placed by the compositor. Xwayland provides an X display on
+    // Wayland desktops.
     static bool choosesX11(int argc, char **argv, const QByteArray &platformVariable,
                            const QByteArray &display);
 

@@ -1,5 +1,5 @@
 // System colours: Windows says them itself; elsewhere they come from the application
-// palette, which Qt fills from the desktop's scheme.
+// palette, which Qt fills from the desktop's scheme. And the colours the layouts name.
 #include "toolkit/colors.h"
 
 #ifdef Q_OS_WIN
@@ -11,9 +11,6 @@
 #include <QApplication>
 #include <QPalette>
 #endif
-
-#include <algorithm>
-#include <cmath>
 
 #ifdef Q_OS_WIN
 
@@ -77,89 +74,34 @@ bool highContrast()
 
 #endif
 
-QColor colorByName(const QString &name)
+QColor TColor::rgb() const
+{
+    if (!m_system)
+        return m_fixed;
+    switch (*m_system) {
+    case InfoBk:
+        return clInfoBk();
+    case InfoText:
+        return clInfoText();
+    case Background:
+        return clBackground();
+    }
+    return {};
+}
+
+std::optional<TColor> colorByName(const QString &name)
 {
     if (name == QLatin1String("clInfoBk"))
-        return clInfoBk();
+        return TColor::InfoBk;
     if (name == QLatin1String("clInfoText"))
-        return clInfoText();
+        return TColor::InfoText;
     if (name == QLatin1String("clBackground"))
-        return clBackground();
+        return TColor::Background;
     if (name == QLatin1String("clGreen"))
         return clGreen;
     if (name == QLatin1String("clRed"))
         return clRed;
     if (name == QLatin1String("clBlue"))
         return clBlue;
-    return {};
-}
-
-QString systemColorName(const QColor &color)
-{
-    if (color == clInfoBk())
-        return QStringLiteral("clInfoBk");
-    if (color == clInfoText())
-        return QStringLiteral("clInfoText");
-    if (color == clBackground())
-        return QStringLiteral("clBackground");
-    return {};
-}
-
-namespace {
-
-qreal luminance(const QColor &color)
-{
-    const auto linear = [](qreal channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
-           + 0.0722 * linear(color.blueF());
-}
-
-// A shade as the screen will show it, in 8 bits a channel: rounding may cost contrast.
-QColor shade(float hue, float saturation, float lightness)
-{
-    const QColor rgb = QColor::fromHslF(hue, saturation, lightness).toRgb();
-    return QColor(rgb.red(), rgb.green(), rgb.blue());
-}
-
-} // namespace
-
-qreal contrastRatio(const QColor &a, const QColor &b)
-{
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor readableOn(const QColor &color, const QColor &background, qreal ratio)
-{
-    if (contrastRatio(color, background) >= ratio)
-        return color;
-    float hue, saturation, lightness;
-    color.getHslF(&hue, &saturation, &lightness);
-    // Contrast first falls, then rises on the way past the background's lightness, so
-    // each direction is walked from the colour outwards; black or white always reaches
-    // 4.5:1, so one direction always ends in a shade that does.
-    constexpr int steps = 1024;
-    QColor nearest;
-    int nearestDistance = steps + 1;
-    for (const int direction : {-1, 1}) {
-        for (int step = 1; step <= steps && step < nearestDistance; ++step) {
-            const float tried = lightness + direction * float(step) / steps;
-            if (tried < 0 || tried > 1)
-                break;
-            const QColor candidate = shade(hue, saturation, tried);
-            if (contrastRatio(candidate, background) >= ratio) {
-                nearest = candidate;
-                nearestDistance = step;
-                break;
-            }
-        }
-    }
-    if (nearest.isValid())
-        return nearest;
-    return contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background)
-               ? QColor(Qt::black)
-               : QColor(Qt::white);
+    return std::nullopt;
 }

@@ -1,9 +1,49 @@
-// Named colours of the layouts: the desktop's system colours and a few fixed ones.
+// Colours as the layouts and the drawing code name them: the desktop's system colours, which
+// change with its scheme, and a few fixed ones.
 #pragma once
 
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
+// A colour that says what it is: one of the system colours, by which one, or a fixed colour.
+// Two colours are the same when they are the same system colour or the same fixed colour, so
+// a fixed colour that happens to look like today's tooltip colour is still a fixed colour.
+class TColor
+{
+public:
+    enum System { InfoBk, InfoText, Background };
+
+    TColor(System system)
+        : m_system(system)
+    {
+    }
+    TColor(const QColor &fixed)
+        : m_fixed(fixed)
+    {
+    }
+    TColor(Qt::GlobalColor fixed)
+        : m_fixed(fixed)
+    {
+    }
+
+    bool isSystem() const { return m_system.has_value(); }
+    // The colour as the screen shows it now: a system colour as the scheme has it today.
+    QColor rgb() const;
+
+    friend bool operator==(const TColor &a, const TColor &b)
+    {
+        return a.m_system == b.m_system && (a.m_system || a.m_fixed == b.m_fixed);
+    }
+    friend bool operator!=(const TColor &a, const TColor &b) { return !(a == b); }
+
+private:
+    std::optional<System> m_system;
+    QColor m_fixed;
+};
+
+// The system colours as the scheme has them now.
 // Background of tooltips in the desktop's colour scheme; our windows wear it.
 QColor clInfoBk();
 // The scheme's text colour for clInfoBk: what tooltips write in.
@@ -18,14 +58,5 @@ inline const QColor clGreen{0, 128, 0};
 inline const QColor clRed{255, 0, 0};
 inline const QColor clBlue{0, 0, 255};
 
-// Resolves a colour named in a layout ("clInfoBk", "clGreen", ...); invalid if unknown.
-QColor colorByName(const QString &name);
-// The name of the system colour that color is now, or an empty string: what a drawing
-// keeps so that it can follow the scheme.
-QString systemColorName(const QColor &color);
-
-// Contrast of two colours as the accessibility guidelines define it, from 1 to 21.
-qreal contrastRatio(const QColor &a, const QColor &b);
-// color itself if it stands out from background by ratio, else the shade of its hue
-// nearest to it in lightness that does: green stays green on black, only lighter.
-QColor readableOn(const QColor &color, const QColor &background, qreal ratio);
+// A colour named in a layout ("clInfoBk", "clGreen", ...); nothing if the name is unknown.
+std::optional<TColor> colorByName(const QString &name);

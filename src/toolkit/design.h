@@ -3,10 +3,9 @@
 // A layout marks them as dynamic properties (stdset="0"):
 //   screenPos     (QPoint)  where the window's outer top-left corner goes on screen, as
 //                           far as the screen allows (placement.h);
-//   color         (string)  background colour by name, e.g. "clInfoBk", over which labels
-//                           and the menu bar write in its text colour, clInfoText;
+//   color         (string)  background colour by name, e.g. "clInfoBk" (scheme.h);
 //   fontColor     (string)  text colour by name, e.g. "clGreen", kept readable on the
-//                           control's ground in every colour scheme (docs/colours.md);
+//                           control's ground in every colour scheme (scheme.h);
 //   minContrast   (double)  the contrast that text must keep there, 4.5 unless given;
 //   autoSize      (bool)    labels size themselves to their text unless this is false,
 //                           when they are first shown;
@@ -17,8 +16,9 @@
 //                           first shown;
 //   accessibleRole (string) "dialog": screen readers take the window for a dialog
 //                           (accessibility.h).
-// What waits for the first show does so that a window made at start and kept hidden costs
-// no decoding (nor the decoder's library) and no text measuring until it opens.
+// Each setting goes to the file of its concern: the colours to scheme.h, the text boxes'
+// behaviour to textbox.h, what waits for a label's first show to firstshow.h, the corner to
+// placement.h, the role to accessibility.h.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,
 // so that text keeps its designed size in pixels on every screen.
 #pragma once

@@ -1,9 +1,10 @@
 // Drawing without anti-aliasing, with round ends and joins, clipped to the bitmap.
 #include "toolkit/image.h"
 
-#include "toolkit/colors.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/contrast.h"
 
-#include <QAccessibleWidget>
+#include <QEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -23,23 +24,14 @@ void beginOn(QPainter &painter, QImage &bitmap)
 // the middle of the bitmap pixel they name. At a higher ratio the middle of that pixel lies
 // (ratio - 1) / 2 device pixels further right and down; the shift puts the stroke there, so
 // that it covers the same pixels as at ratio 1, only finer.
-void strokeWith(QPainter &painter, const TPen &pen)
+void strokeWith(QPainter &painter, const QColor &color, int width)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (ratio != 1) {
         const qreal shift = (1 - 1 / ratio) / 2;
         painter.translate(shift, shift);
     }
-    painter.setPen(QPen(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-}
-
-// Screen readers present a picture control as an image, by its accessible name and
-// description; a plain widget would pass for an empty filler.
-QAccessibleInterface *pictureAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TImage") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
-    return nullptr;
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 } // namespace
@@ -57,9 +49,7 @@ TCanvas::TCanvas(QWidget *owner)
 
 void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    const Drawing drawing{true, QPoint(x1, y1), QPoint(x2, y2),
-                          {systemColorName(pen.color), pen.color}, pen.width,
-                          {systemColorName(brush.color), brush.color}};
+    const Drawing drawing{true, QPoint(x1, y1), QPoint(x2, y2), pen.color, pen.width, brush.color};
     draw(drawing);
     // What a rectangle covers whole is gone: nothing before it needs keeping.
     if (QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).contains(m_owner->rect()))
@@ -75,8 +65,8 @@ void TCanvas::moveTo(int x, int y)
 
 void TCanvas::lineTo(int x, int y)
 {
-    const Drawing drawing{false, m_penPos, QPoint(x, y),
-                          {systemColorName(pen.color), pen.color}, pen.width, {}};
+    // A line has no fill; the brush is kept only to fill the record.
+    const Drawing drawing{false, m_penPos, QPoint(x, y), pen.color, pen.width, brush.color};
     draw(drawing);
     m_drawings.append(drawing);
     m_penPos = QPoint(x, y);
@@ -91,20 +81,18 @@ void TCanvas::redraw()
     changed();
 }
 
-QColor TCanvas::resolved(const Paint &paint, bool stroke) const
+QColor TCanvas::resolved(const TColor &color, bool stroke) const
 {
-    if (!paint.system.isEmpty())
-        return colorByName(paint.system);
-    if (!stroke)
-        return paint.fixed;
-    return readableOn(paint.fixed, m_owner->palette().color(QPalette::Window), 3.0);
+    if (color.isSystem() || !stroke)
+        return color.rgb();
+    return readableOn(color.rgb(), m_owner->palette().color(QPalette::Window), 3.0);
 }
 
 void TCanvas::draw(const Drawing &drawing)
 {
     QPainter painter;
     beginOn(painter, m_bitmap);
-    const TPen drawingPen{resolved(drawing.pen, true), drawing.penWidth};
+    const QColor penColor = resolved(drawing.pen, true);
     if (drawing.rectangle) {
         const QPoint from = drawing.from;
         const QPoint to = drawing.to;
@@ -113,11 +101,11 @@ void TCanvas::draw(const Drawing &drawing)
         // leave the device pixels at the far corners untouched.
         painter.fillRect(QRectF(from.x(), from.y(), to.x() - from.x(), to.y() - from.y()),
                          resolved(drawing.brush, false));
-        strokeWith(painter, drawingPen);
+        strokeWith(painter, penColor, drawing.penWidth);
         // QPainter's outline of a w-wide rectangle covers w + 1 pixels.
         painter.drawRect(QRect(from.x(), from.y(), to.x() - from.x() - 1, to.y() - from.y() - 1));
     } else {
-        strokeWith(painter, drawingPen);
+        strokeWith(painter, penColor, drawing.penWidth);
         painter.drawLine(drawing.from, drawing.to);
     }
     painter.end();
@@ -131,11 +119,8 @@ void TCanvas::changed()
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(pictureAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    // Before the layout names the control, which asks for its interface.
+    readDesignedRoles();
 }
 
 TImage::~TImage() = default;
@@ -151,7 +136,7 @@ TCanvas &TImage::canvas()
 
 void TImage::changeEvent(QEvent *event)
 {
-    // The window's colours changed with the desktop's scheme (design.h).
+    // The window's colours changed with the desktop's scheme (scheme.h).
     if (event->type() == QEvent::PaletteChange && m_canvas)
         m_canvas->redraw();
     QWidget::changeEvent(event);

@@ -2,29 +2,29 @@
 // that surface's bitmap opaque at its top-left corner, unscaled.
 #pragma once
 
-#include <QColor>
+#include "toolkit/colors.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QString>
 #include <QWidget>
 
 #include <memory>
 
 struct TPen {
-    QColor color = Qt::black;
+    TColor color = Qt::black;
     int width = 1;
 };
 
 struct TBrush {
-    QColor color = Qt::white;
+    TColor color = Qt::white;
 };
 
 // A drawing surface over a bitmap of its control's size. Coordinates are the control's
 // pixels; the bitmap is backed at the screen's device pixel ratio.
 //
 // Colours follow the desktop's scheme: the surface keeps what was drawn since it was last
-// covered whole, and draws it again when the scheme changes, a system colour (clInfoBk)
+// covered whole, and draws it again when the scheme changes, a system colour (TColor)
 // as the scheme has it now. A line or outline in a fixed colour is drawn in the shade of
 // its hue nearest to it that stands out 3:1 from the window behind the control, so that
 // a green mark stays a visible green on a dark window.
@@ -50,22 +50,17 @@ public:
     void redraw();
 
 private:
-    // A colour as the program gave it: a system colour by its name, else fixed.
-    struct Paint {
-        QString system;
-        QColor fixed;
-    };
     struct Drawing {
         bool rectangle;
         QPoint from;
         QPoint to;
-        Paint pen;
+        TColor pen;
         int penWidth;
-        Paint brush;
+        TColor brush;
     };
 
     void draw(const Drawing &drawing);
-    QColor resolved(const Paint &paint, bool stroke) const;
+    QColor resolved(const TColor &color, bool stroke) const;
     void changed();
 
     QWidget *m_owner;

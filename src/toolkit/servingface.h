@@ -1,16 +1,12 @@
-// The faces the windows are drawn with: the portable program's carried Liberation Sans for
-// the layout's Arial (resources/fonts/), and fonts asked for by the face that serves them.
+// Fonts asked for by the face that serves them. A font that names a family Qt has no face
+// of (the layout's Arial reached through fontconfig's alias, the desktop's "Sans Serif") is
+// given the name of the face fontconfig serves for it: for the application's font before
+// the first window is created, and for each widget's own as it is set (application.cpp).
 #pragma once
 
 #include <QFont>
 
 class QWidget;
-
-// Registers the carried faces with Qt where the machine has neither Arial nor Liberation
-// Sans of its own, and has fontconfig take Liberation Sans for Arial also where its
-// configuration says nothing about Arial. Call before the first window is created; does
-// nothing in an executable without the faces.
-void useCarriedFaces();
 
 // FONT with its family named by the face fontconfig serves for it, where Qt has no face of
 // that name itself (Arial on a machine without one, reached through fontconfig's alias, or
