@@ -40,7 +40,8 @@ content=$( { echo "$version $vendor $url"; cat "$wxs" "$0" "$files/naborium.exe"
 product_code=$(uuid5 "$upgrade_code" "product $content")
 package_code=$(uuid5 "$upgrade_code" "package $content")
 
-NO_FAKE_STAT=1 faketime "$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+# A clock faked already (the test's second build runs under faketime) would shift this one.
+env -u LD_PRELOAD -u FAKETIME NO_FAKE_STAT=1 faketime "$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
     wixl --arch x64 -o "$out" -D Version="$version" -D Vendor="$vendor" -D Url="$url" \
     -D Exe="$files/naborium.exe" -D Icon="$files/naborium.ico" -D ProductCode="$product_code" \
     "$wxs"
