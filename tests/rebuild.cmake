@@ -20,5 +20,6 @@ function(naborium_add_rebuild_test name)
     if(CMAKE_SYSROOT)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT NABORIUM_SYSROOT=${CMAKE_SYSROOT})
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    # A build of its own on every core: ctest runs nothing beside it on a 2-core machine.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 PROCESSORS 2)
 endfunction()
