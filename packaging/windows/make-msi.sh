@@ -3,7 +3,7 @@
 # letter outside ASCII; msibuild sets the code page (1251, Cyrillic) first and then
 # writes the names.
 # The same input gives the same bytes: the cabinet keeps the files' times, which are set to
-# EPOCH; wixl writes the summary's times from the clock, which faketime stops at EPOCH; the
+# EPOCH; wixl writes the summary's times from the clock, which libfaketime stops at EPOCH; the
 # product and package codes, which wixl would draw at random, are name-based UUIDs (version
 # 5, in the upgrade code's namespace) of the version and of a hash of all the installer is
 # made from, so that they change whenever its content does.
@@ -40,9 +40,12 @@ content=$( { echo "$version $vendor $url"; cat "$wxs" "$0" "$files/naborium.exe"
 product_code=$(uuid5 "$upgrade_code" "product $content")
 package_code=$(uuid5 "$upgrade_code" "package $content")
 
-# A clock faked already (the test's second build runs under faketime) would shift this one.
-env -u LD_PRELOAD -u FAKETIME NO_FAKE_STAT=1 faketime "$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
-    wixl --arch x64 -o "$out" -D Version="$version" -D Vendor="$vendor" -D Url="$url" \
+# libfaketime given an absolute time stops the clock there; the faketime program would turn
+# it into an offset from now, a clock that runs on into the next second. It replaces a
+# clock faked already (the tests' second builds run under faketime).
+stamp=$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+env -u FAKETIME_SHARED LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' FAKETIME="$stamp" \
+    NO_FAKE_STAT=1 wixl --arch x64 -o "$out" -D Version="$version" -D Vendor="$vendor" -D Url="$url" \
     -D Exe="$files/naborium.exe" -D Icon="$files/naborium.ico" -D ProductCode="$product_code" \
     "$wxs"
 
@@ -61,7 +64,9 @@ msibuild "$out" \
 template=$(msiinfo suminfo "$out" | sed -n 's/^Template: //p')
 msibuild "$out" -s "Naborium $version" "$vendor" "$template" "{$package_code}"
 
-# Each name must have arrived, and both codes.
+# Each name must have arrived, both codes, and the summary's times.
+msiinfo suminfo "$out" | grep -qx "Created: $(date -d "@$epoch" '+%a %b %e %H:%M:%S %Y')" ||
+    { echo "make-msi.sh: the summary's time is not $stamp: $(msiinfo suminfo "$out" | grep Created)" >&2; exit 1; }
 for table in Property Directory Shortcut Feature; do
     msiinfo export "$out" "$table" | grep -q "$name" || { echo "make-msi.sh: no '$name' in $table" >&2; exit 1; }
 done
