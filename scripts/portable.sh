@@ -161,6 +161,7 @@ build_portable() {
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DNABORIUM_WERROR=ON -DNABORIUM_PORTABLE=ON "$@"
     cmake --build "$portable_build" -j "$jobs"
-    (cd "$portable_build" && cpack -G "DEB;RPM" >cpack.log 2>&1) \
+    # umask 022: CPack gives the .deb's own members the modes the umask leaves.
+    (cd "$portable_build" && umask 022 && cpack -G "DEB;RPM" >cpack.log 2>&1) \
         || { tail -30 "$portable_build/cpack.log"; return 1; }
 }

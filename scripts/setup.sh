@@ -25,10 +25,24 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra
     $bench_packages"
-release_packages="dpkg-dev libxml2-utils"
+release_packages="dpkg-dev libxml2-utils git"
+# The checks that one source gives the same bytes (scripts/release --check and the tests'
+# second builds): a second locale made from Debian's locale sources, another clock, and
+# diffoscope to show what differs. diffoscope-minimal goes in without what it recommends,
+# the unpackers of a hundred formats: these few open ours (ELF and PE, .deb, .rpm, tar).
+repro_packages="locales faketime"
+diff_packages="diffoscope-minimal python3-debian python3-rpm rpm2cpio binutils-multiarch
+    libarchive-tools xxd"
+# Hardened as Debian builds its packages: hardening-check.
+hardening_packages="devscripts"
 
+# install_missing [--no-install-recommends] PACKAGE...
 install_missing() {
-    local missing=""
+    local missing="" recommends=""
+    if [ "${1:-}" = --no-install-recommends ]; then
+        recommends=$1
+        shift
+    fi
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' \
             || missing="$missing $package"
@@ -39,7 +53,7 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -q
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $recommends $missing
 }
 
 configure_and_build() {

@@ -6,7 +6,7 @@ windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 
 # What the cross-build needs (scripts/build-windows), and what its tests run besides the
 # tools of the Linux tests.
-windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build
+windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build faketime
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils"

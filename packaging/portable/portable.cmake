@@ -48,5 +48,12 @@ foreach(size IN LISTS naborium_icon_sizes)
     list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
         /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
-# No build-id links: the package holds the program and its data, nothing else.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\n%define packager ${CPACK_PACKAGE_CONTACT}")
+# No build-id links: the package holds the program and its data, nothing else. The same
+# bytes from the same source: no name of the machine that packs, and the build time and the
+# files' times from SOURCE_DATE_EPOCH, which cpack sets (packaging/CMakeLists.txt).
+string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
+    "%define _build_id_links none"
+    "%define packager ${CPACK_PACKAGE_CONTACT}"
+    "%define _buildhost reproducible"
+    "%define use_source_date_epoch_as_buildtime 1"
+    "%define clamp_mtime_to_source_date_epoch 1")

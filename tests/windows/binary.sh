@@ -17,6 +17,18 @@ grep -q '^Magic.*20b' <<<"$headers" || fail "not a 64-bit (PE32+) executable"
 grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" ||
     fail "not a GUI program (it would open a console window): $(grep '^Subsystem' <<<"$headers")"
 
+# Hardened: loaded at a random address anywhere in the 64-bit space, data not executable,
+# and the stack protector's and the fortified calls' failure reports of mingw-w64's libssp
+# linked in, which only code built with them calls.
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -Eq "^[[:space:]]+$flag\$" <<<"$headers" || fail "the DLL characteristics lack $flag"
+done
+grep -aq '\*\*\* stack smashing detected \*\*\*' "$exe" || fail "no stack protector (libssp's __stack_chk_fail)"
+grep -aq '\*\*\* buffer overflow detected \*\*\*' "$exe" || fail "no fortified calls (libssp's __chk_fail)"
+# No link time in the header: the same source gives the same bytes.
+grep -Eq '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" ||
+    fail "the PE header has a link time: $(grep '^Time/Date' <<<"$headers")"
+
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 [ -n "$dlls" ] || fail "objdump lists no imported DLL"
 echo "imports: $(echo $dlls)"
