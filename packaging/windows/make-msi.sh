@@ -26,3 +26,15 @@ msibuild "$out" \
 for table in Property Directory Shortcut Feature; do
     msiinfo export "$out" "$table" | grep -q "$name" || { echo "make-msi.sh: no '$name' in $table" >&2; exit 1; }
 done
+
+# osslsigncode writes an MSI's compound file in a layout of its own, not msitools': a
+# signature added and removed again would leave other bytes than these. So the installer
+# gets that layout here, through a signature with a key made for the purpose and thrown
+# away; a release's signature then adds its stream and nothing else, and remove-signature
+# gives back this very file.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=layout \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
+    -in "$out" -out "$work/signed.msi" >/dev/null
+osslsigncode remove-signature -in "$work/signed.msi" -out "$work/layout.msi" >/dev/null
+mv "$work/layout.msi" "$out"
