@@ -25,7 +25,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra
     $bench_packages"
-release_packages="dpkg-dev libxml2-utils"
+# Signing (scripts/signing.sh) and the repositories (scripts/publish).
+release_packages="dpkg-dev libxml2-utils gnupg osslsigncode openssl apt-utils createrepo-c xz-utils"
 
 install_missing() {
     local missing=""
