@@ -5,8 +5,10 @@
 #   NABORIUM_CODESIGN_CERT, _KEY     an Authenticode certificate (chain) and its key, PEM
 #                                    files: sign the .exe and the MSI
 #   NABORIUM_CODESIGN_TIMESTAMP_URL  an RFC 3161 time-stamping server, if any
-# Nothing secret is printed: the key files are only named to gpg and osslsigncode, which
-# ask for a passphrase themselves where a key has one.
+# Nothing secret is printed: the key files are only named to gpg and osslsigncode. gpg's
+# agent asks for a key's passphrase itself; for an encrypted code-signing key it is asked
+# here, once, on the terminal, and handed to osslsigncode through a pipe, never as an
+# argument or a file.
 
 # The public key's files, in dist/ and beside the repositories: binary for apt's signed-by,
 # armored for dnf's gpgkey and for gpg --import.
@@ -52,10 +54,12 @@ key_fingerprints() {
 codesign() {
     local file=$1 work
     work=$(mktemp -d)
-    local ts=()
-    [ -z "${NABORIUM_CODESIGN_TIMESTAMP_URL:-}" ] || ts=(-ts "$NABORIUM_CODESIGN_TIMESTAMP_URL")
-    osslsigncode sign -certs "$NABORIUM_CODESIGN_CERT" -key "$NABORIUM_CODESIGN_KEY" \
-        -h sha256 -n 'Набориум' "${ts[@]}" -in "$file" -out "$work/signed" >"$work/log" 2>&1 ||
+    local options=()
+    [ -z "${NABORIUM_CODESIGN_TIMESTAMP_URL:-}" ] || options+=(-ts "$NABORIUM_CODESIGN_TIMESTAMP_URL")
+    [ -z "${codesign_passphrase:-}" ] || options+=(-readpass /dev/stdin)
+    printf '%s' "${codesign_passphrase:-}" |
+        osslsigncode sign -certs "$NABORIUM_CODESIGN_CERT" -key "$NABORIUM_CODESIGN_KEY" \
+        -h sha256 -n 'Набориум' "${options[@]}" -in "$file" -out "$work/signed" >"$work/log" 2>&1 ||
         { cat "$work/log" >&2; rm -rf "$work"; signing_fail "osslsigncode could not sign $(basename "$file")"; return 1; }
     osslsigncode remove-signature -in "$work/signed" -out "$work/unsigned" >"$work/log" 2>&1 &&
         cmp -s "$file" "$work/unsigned" ||
@@ -86,11 +90,18 @@ sign_release() {
     [ -z "$gpg_key" ] || gpg_key_ready || return 1
 
     if [ -n "$cert" ]; then
+        codesign_passphrase=""
+        if grep -q 'ENCRYPTED' "$key"; then
+            ( : </dev/tty ) 2>/dev/null || { signing_fail "NABORIUM_CODESIGN_KEY is encrypted, and there is no terminal to ask its passphrase on"; return 1; }
+            read -rsp "Passphrase of $(basename "$key"): " codesign_passphrase </dev/tty
+            echo >&2
+        fi
         for file in "$dist"/*.exe "$dist"/*.msi; do
             [ -f "$file" ] || continue
             codesign "$file" || return 1
             echo "signed $(basename "$file") (Authenticode, SHA-256${NABORIUM_CODESIGN_TIMESTAMP_URL:+, time-stamped})"
         done
+        codesign_passphrase=""
         # The same names, in the same order, with the sums of the signed files.
         (cd "$dist" && awk '{ sub(/^[0-9a-f]+ [ *]/, ""); print }' SHA256SUMS |
             tr '\n' '\0' | xargs -0 sha256sum -- >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
