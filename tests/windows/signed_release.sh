@@ -111,6 +111,25 @@ throwaway_codesign_cert "$work/other"
 osslsigncode verify -CAfile "$work/other/cert.pem" -in "$dist/$exe_name" >/dev/null 2>&1 &&
     fail "the .exe verifies against a certificate that did not sign it"
 
+note "an encrypted code-signing key: its passphrase asked on the terminal, or the release stops"
+openssl pkey -in "$work/key.pem" -aes256 -passout file:<(printf 'lab passphrase') \
+    -out "$work/encrypted.pem" 2>/dev/null || fail "openssl could not encrypt the key"
+sign_encrypted() {
+    NABORIUM_CODESIGN_CERT=$work/cert.pem NABORIUM_CODESIGN_KEY=$work/encrypted.pem \
+        bash -c 'source "$1"; sign_release "$2"' _ "$here/../../scripts/signing.sh" "$work/$1"
+}
+new_dist no-terminal
+setsid bash -c "$(declare -f sign_encrypted); work=$work here=$here sign_encrypted no-terminal" \
+    </dev/null >"$work/out" 2>&1 && fail "signed with an encrypted key and no terminal: $(cat "$work/out")"
+echo "   no terminal: $(tail -1 "$work/out")"
+new_dist encrypted
+# script gives the passphrase a terminal to be typed on.
+printf 'lab passphrase\n' | script -qec "$(declare -f sign_encrypted); work=$work here=$here sign_encrypted encrypted" \
+    /dev/null >"$work/out" 2>&1 || { cat "$work/out"; fail "sign_release with the encrypted key failed"; }
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/encrypted/$msi_name" >/dev/null 2>&1 ||
+    fail "the MSI signed with the encrypted key does not verify"
+echo "   typed on the terminal: $msi_name verifies"
+
 note "the signed .exe starts"
 wine_init "$dist/$exe_name"
 app_start
