@@ -2,8 +2,9 @@
 # a throwaway OpenPGP key and a throwaway self-signed code-signing certificate made here:
 # SHA256SUMS lists the files as published and its signature verifies with the public key
 # put beside it; the .exe and the MSI verify against the certificate, and without their
-# signatures they are the build's own bytes again; the signed MSI installs and removes
-# silently under Wine, and the signed .exe starts. Without keys, or with half a
+# signatures they are the build's own bytes again, time-stamped too (by a server of the
+# test's own on the loopback); the signed MSI installs and removes silently under Wine,
+# and the signed .exe starts. Without keys, or with half a
 # code-signing set, nothing is signed and the release says so, or stops.
 # Usage: bash signed_release.sh naborium.exe naborium-VERSION-x64.msi VERSION
 source "$(dirname "$0")/wine.sh"
@@ -20,6 +21,7 @@ for tool in osslsigncode openssl gpg gpgv; do
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-signed.XXXXXX")
 x11_more_cleanup() {
+    [ -z "${tsa_pid:-}" ] || kill "$tsa_pid" 2>/dev/null
     gpg_home_cleanup
     rm -rf "$work"
 }
@@ -129,6 +131,32 @@ printf 'lab passphrase\n' | script -qec "$(declare -f sign_encrypted); work=$wor
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/encrypted/$msi_name" >/dev/null 2>&1 ||
     fail "the MSI signed with the encrypted key does not verify"
 echo "   typed on the terminal: $msi_name verifies"
+
+note "time-stamped by the server NABORIUM_CODESIGN_TIMESTAMP_URL names"
+# A time-stamping authority of the test's own, on the loopback, for the two files.
+mkdir "$work/tsa"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Naborium test time stamps' \
+    -addext 'keyUsage=critical,digitalSignature' -addext 'extendedKeyUsage=critical,timeStamping' \
+    -keyout "$work/tsa/tsakey.pem" -out "$work/tsa/tsa.pem" 2>/dev/null || fail "openssl could not make the TSA's certificate"
+python3 "$here/tsa.py" "$work/tsa" 2 >"$work/tsa/port" 2>"$work/tsa/log" &
+tsa_pid=$!
+for _ in $(seq 50); do [ -s "$work/tsa/port" ] && break; sleep 0.1; done
+[ -s "$work/tsa/port" ] || fail "the time-stamping server did not start: $(cat "$work/tsa/log")"
+new_dist stamped
+NABORIUM_CODESIGN_CERT=$work/cert.pem NABORIUM_CODESIGN_KEY=$work/key.pem \
+NABORIUM_CODESIGN_TIMESTAMP_URL=http://127.0.0.1:$(cat "$work/tsa/port") \
+    sign_release "$work/stamped" || fail "sign_release with a time-stamping server failed"
+wait "$tsa_pid"
+for file in "$exe_name" "$msi_name"; do
+    osslsigncode verify -CAfile "$work/cert.pem" -TSA-CAfile "$work/tsa/tsa.pem" \
+        -in "$work/stamped/$file" >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "$file does not verify"; }
+    grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log" ||
+        { cat "$work/verify.log"; fail "$file carries no valid time stamp"; }
+    echo "   $file: $(grep '^Timestamp Server Signature verification' "$work/verify.log")"
+    osslsigncode remove-signature -in "$work/stamped/$file" -out "$work/unsigned-stamped-$file" >/dev/null 2>&1 &&
+        cmp -s "$work/unsigned-stamped-$file" "$work/unsigned/$file" ||
+        fail "$file without its time-stamped signature is not the build's"
+done
 
 note "the signed .exe starts"
 wine_init "$dist/$exe_name"
