@@ -108,6 +108,8 @@ private slots:
     void resetIsAnnounced();
     void announcementIsNoControl();
     void nothingAnnouncedWithoutScreenReader();
+    void fieldCharactersWhereShown_data();
+    void fieldCharactersWhereShown();
     void focusIsToldFirst_data();
     void focusIsToldFirst();
     void selectionsOffTheFocusAreNotTold();
@@ -133,6 +135,7 @@ void TestAccessibility::initTestCase()
     QAccessible::installUpdateHandler(record);
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
+    placeFieldCharactersAsShown();
 }
 
 void TestAccessibility::init()
@@ -444,6 +447,77 @@ void TestAccessibility::nothingAnnouncedWithoutScreenReader()
     click("Button1");
     QCOMPARE(announcements().size(), 1);
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
+}
+
+namespace {
+
+// Where a field draws its caret, on the screen: in the middle of its cursor rectangle.
+int caretOnScreen(QLineEdit *field)
+{
+    struct Field : QLineEdit {
+        using QLineEdit::cursorRect;
+    };
+    const QRect cursor = (field->*(&Field::cursorRect))();
+    return field->mapToGlobal(cursor.center()).x();
+}
+
+} // namespace
+
+void TestAccessibility::fieldCharactersWhereShown_data()
+{
+    const QString latin = QStringLiteral("No bees, no honey; no work, no money. ").repeated(4);
+    const QString cyrillic = QStringLiteral("Без труда не выловишь и рыбку из пруда. ").repeated(4);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("Latin, short") << QStringLiteral("No bees") << 7;
+    QTest::newRow("Cyrillic, short, caret inside") << QStringLiteral("Без труда") << 3;
+    QTest::newRow("Latin, scrolled to the end") << latin << int(latin.size());
+    QTest::newRow("Cyrillic, scrolled to the end") << cyrillic << int(cyrillic.size());
+    QTest::newRow("Latin, scrolled back to the start") << latin << 0;
+    QTest::newRow("Cyrillic, scrolled, caret inside") << cyrillic << 70;
+}
+
+// A text wider than the field scrolls: the characters at the caret are where the field
+// draws them, inside its box, and pointing there finds them again. Each text is first
+// shown to its end, so that the field has scrolled before the caret moves back.
+void TestAccessibility::fieldCharactersWhereShown()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    auto *field = control<QLineEdit>(m_form, "Edit1");
+    field->setFocus();
+    field->setText(text);
+    // The field scrolls to its caret as it paints.
+    field->end(false);
+    field->repaint();
+    field->setCursorPosition(caret);
+    field->repaint();
+    QAccessibleTextInterface *textIface = accessible(field)->textInterface();
+    QVERIFY(textIface);
+    QCOMPARE(textIface->cursorPosition(), caret);
+
+    const QRect box(field->mapToGlobal(QPoint(0, 0)), field->size());
+    const int caretX = caretOnScreen(field);
+    QVERIFY2(box.contains(caretX, box.center().y()), "the field draws its caret outside itself");
+    struct Side {
+        int offset;
+        bool caretOnLeft;
+    };
+    for (const Side side : {Side{caret, true}, Side{caret - 1, false}}) {
+        if (side.offset < 0 || side.offset >= text.size())
+            continue;
+        const QRect ch = textIface->characterRect(side.offset);
+        const QByteArray where = QStringLiteral("character %1 at %2,%3 %4x%5, the field at %6..%7, its caret at %8")
+                                     .arg(side.offset).arg(ch.x()).arg(ch.y()).arg(ch.width())
+                                     .arg(ch.height()).arg(box.left()).arg(box.right()).arg(caretX)
+                                     .toUtf8();
+        QVERIFY2(ch.width() > 0 && ch.height() > 0, where.constData());
+        const int edge = side.caretOnLeft ? ch.left() : ch.left() + ch.width();
+        QVERIFY2(qAbs(edge - caretX) <= 1, where.constData());
+        QVERIFY2(box.contains(ch.center()), where.constData());
+        // Nearer its left edge than its right, a point in the character is before it.
+        QCOMPARE(textIface->offsetAtPoint(QPoint(ch.left() + ch.width() / 4, ch.center().y())), side.offset);
+    }
 }
 
 void TestAccessibility::focusIsToldFirst_data()

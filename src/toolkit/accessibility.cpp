@@ -5,7 +5,10 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTextLayout>
+#include <QValidator>
 #include <QWidget>
 
 namespace {
@@ -46,6 +49,212 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 };
+
+// A line edit as Qt's own interface presents it (its role, name, value, states, text and
+// editing), but with its characters where the field draws them.
+class FieldAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface
+{
+public:
+    explicit FieldAccessible(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+    bool shown() const { return edit()->echoMode() == QLineEdit::Normal; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString str;
+        if (t == QAccessible::Value) {
+            if (shown())
+                str = edit()->text();
+            else if (edit()->echoMode() != QLineEdit::NoEcho)
+                str = QString(edit()->text().size(), QLatin1Char('*'));
+        }
+        if (str.isEmpty())
+            str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description)
+            str = edit()->placeholderText();
+        return str;
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        QString accepted = text;
+        int pos = 0;
+        if (edit()->validator() && edit()->validator()->validate(accepted, pos) != QValidator::Acceptable)
+            return;
+        edit()->setText(accepted);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = edit()->isReadOnly();
+        state.passwordEdit = !shown();
+        state.selectableText = true;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The character's box where the field draws it: the caret's place on the screen, which
+    // the field's scrolling has already moved, and from there along the laid-out line.
+    QRect characterRect(int offset) const override
+    {
+        const QString ch = text(offset, offset + 1);
+        if (ch.isEmpty())
+            return {};
+        QLineEdit *field = edit();
+        // The field's caret rectangle reaches 5 pixels left of where the caret is drawn.
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QTextLine line = laidOut();
+        const qreal x = caret.x() + 5 + line.cursorToX(offset) - line.cursorToX(field->cursorPosition());
+        const qreal width = line.cursorToX(offset + 1) - line.cursorToX(offset);
+        const QRect box(qRound(qMin(x, x + width)), caret.y(), qRound(qAbs(width)),
+                        field->fontMetrics().height());
+        return QRect(field->mapToGlobal(box.topLeft()), box.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int characterCount() const override { return edit()->text().size(); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset || !shown())
+            return {};
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        if (!shown())
+            return hidden(startOffset, endOffset);
+        return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        if (!shown())
+            return hidden(startOffset, endOffset);
+        return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        if (!shown())
+            return hidden(startOffset, endOffset);
+        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, startOffset, endOffset);
+    }
+
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (index != 0)
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = *startOffset + edit()->selectedText().size();
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            edit()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (index == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        edit()->setText(edit()->text().insert(offset, text));
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    static QString hidden(int *startOffset, int *endOffset)
+    {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    // -2 asks for the caret's offset.
+    int atCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+
+    // The field's text laid out in one line as the field lays it out, made again only
+    // when the text or the font has changed: a magnifier asks at every caret move, and a
+    // field may hold a pasted page. The field hands out its text shared, so an unchanged
+    // text is known by its data alone, without comparing a page character by character
+    // for every character asked about.
+    QTextLine laidOut() const
+    {
+        const QString shownText = edit()->displayText();
+        const QFont font = edit()->font();
+        if (!m_layout.text().isSharedWith(shownText) || m_layout.font() != font
+            || m_layout.lineCount() != 1) {
+            m_layout.clearLayout();
+            m_layout.setText(shownText);
+            m_layout.setFont(font);
+            QTextOption option = m_layout.textOption();
+            option.setTextDirection(edit()->layoutDirection());
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            m_layout.setTextOption(option);
+            m_layout.setCacheEnabled(true);
+            m_layout.beginLayout();
+            m_layout.createLine();
+            m_layout.endLayout();
+        }
+        return m_layout.lineAt(0);
+    }
+
+    mutable QTextLayout m_layout;
+};
+
+QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
+{
+    // A spin box's line edit is part of the spin box, which Qt presents whole.
+    if (className == QLatin1String("QLineEdit") && object
+        && object->objectName() != QLatin1String("qt_spinbox_lineedit"))
+        return new FieldAccessible(static_cast<QLineEdit *>(object));
+    return nullptr;
+}
 
 const char dialogMarker[] = "_naborium_dialog";
 
@@ -143,6 +352,11 @@ void announce(QWidget *window, const QString &text)
     QAccessibleValueChangeEvent said(iface, text);
     QAccessible::updateAccessibility(&said);
 #endif
+}
+
+void placeFieldCharactersAsShown()
+{
+    QAccessible::installFactory(fieldAccessible);
 }
 
 void readAsDialog(QWidget *window)

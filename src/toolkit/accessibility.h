@@ -25,6 +25,14 @@ void announce(QWidget *window, const QString &text);
 // window shows.
 void tellFocusFirst();
 
+// Assistive technology learns where each character of a field lies as the field shows it,
+// scrolled: a magnifier follows the caret there. Qt's own interface for the line edit
+// places the characters as if the text never scrolled, so once a field's text is wider
+// than the field, the caret it reports lies beyond the field's right edge. Everything
+// else a screen reader hears of a field stays as Qt's. Called once, before the first
+// window shows.
+void placeFieldCharactersAsShown();
+
 // Screen readers take the window for a dialog, named by its title. A plain window that is
 // not a main window reads as a filler, with no role a screen reader names.
 void readAsDialog(QWidget *window);

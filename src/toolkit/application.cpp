@@ -73,6 +73,7 @@ void TApplication::Initialize()
     useCarriedFaces();
     useServingFaceForApplication();
     tellFocusFirst();
+    placeFieldCharactersAsShown();
     keepFocusThroughMenus();
 
     // The window icon comes as ready pixels, stored uncompressed in the executable and
