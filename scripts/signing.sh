@@ -60,10 +60,19 @@ codesign() {
     printf '%s' "${codesign_passphrase:-}" |
         osslsigncode sign -certs "$NABORIUM_CODESIGN_CERT" -key "$NABORIUM_CODESIGN_KEY" \
         -h sha256 -n 'Набориум' "${options[@]}" -in "$file" -out "$work/signed" >"$work/log" 2>&1 ||
-        { cat "$work/log" >&2; rm -rf "$work"; signing_fail "osslsigncode could not sign $(basename "$file")"; return 1; }
+        {
+            cat "$work/log" >&2
+            rm -rf "$work"
+            signing_fail "osslsigncode could not sign $(basename "$file")"
+            return 1
+        }
     osslsigncode remove-signature -in "$work/signed" -out "$work/unsigned" >"$work/log" 2>&1 &&
         cmp -s "$file" "$work/unsigned" ||
-        { rm -rf "$work"; signing_fail "$(basename "$file") without its signature is not the file that was signed"; return 1; }
+        {
+            rm -rf "$work"
+            signing_fail "$(basename "$file") without its signature is not the file that was signed"
+            return 1
+        }
     chmod --reference="$file" "$work/signed"
     mv "$work/signed" "$file"
     rm -rf "$work"
@@ -92,7 +101,10 @@ sign_release() {
     if [ -n "$cert" ]; then
         codesign_passphrase=""
         if grep -q 'ENCRYPTED' "$key"; then
-            ( : </dev/tty ) 2>/dev/null || { signing_fail "NABORIUM_CODESIGN_KEY is encrypted, and there is no terminal to ask its passphrase on"; return 1; }
+            ( : </dev/tty ) 2>/dev/null || {
+                signing_fail "NABORIUM_CODESIGN_KEY is encrypted, and there is no terminal to ask its passphrase on"
+                return 1
+            }
             read -rsp "Passphrase of $(basename "$key"): " codesign_passphrase </dev/tty
             echo >&2
         fi
