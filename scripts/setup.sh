@@ -15,6 +15,8 @@ jobs=${NABORIUM_JOBS:-$(nproc)}
 bench_packages="fonts-noto tipp10"
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
+# Signing (scripts/signing.sh) and the repositories (scripts/publish), which tests run too.
+release_packages="dpkg-dev libxml2-utils gnupg osslsigncode openssl apt-utils createrepo-c xz-utils"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     fonts-dejavu-core
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
@@ -24,9 +26,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra
+    $release_packages
     $bench_packages"
-# Signing (scripts/signing.sh) and the repositories (scripts/publish).
-release_packages="dpkg-dev libxml2-utils gnupg osslsigncode openssl apt-utils createrepo-c xz-utils"
 
 install_missing() {
     local missing=""
