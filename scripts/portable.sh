@@ -11,7 +11,9 @@ portable_build=${NABORIUM_PORTABLE_BUILD_DIR:-$root/build-portable}
 # besides the tools of the Linux tests.
 portable_packages="cmake ninja-build binutils debootstrap qt6-base-dev qt6-base-dev-tools dpkg-dev
     patch rpm qt6-l10n-tools qt6-translations-l10n xsltproc"
-portable_test_packages="lintian rpmlint file fonts-dejavu-core"
+# The repositories' tests: what scripts/publish needs, and dnf to read the rpm one.
+portable_test_packages="lintian rpmlint file fonts-dejavu-core gnupg apt-utils createrepo-c
+    xz-utils dnf"
 
 portable_suite=bullseye
 # The libraries the program and its Qt are built against, with their headers, and the

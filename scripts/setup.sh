@@ -15,6 +15,10 @@ jobs=${NABORIUM_JOBS:-$(nproc)}
 bench_packages="fonts-noto tipp10"
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
+# The release's own (git for the commit's time), signing (scripts/signing.sh) and the
+# repositories (scripts/publish), which tests run too.
+release_packages="dpkg-dev libxml2-utils git gnupg osslsigncode openssl apt-utils createrepo-c
+    xz-utils"
 test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     fonts-dejavu-core
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
@@ -24,8 +28,8 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra
+    $release_packages
     $bench_packages"
-release_packages="dpkg-dev libxml2-utils git"
 # The checks that one source gives the same bytes (scripts/release --check and the tests'
 # second builds): a second locale made from Debian's locale sources, another clock, and
 # diffoscope to show what differs. diffoscope-minimal goes in without what it recommends,

@@ -8,8 +8,9 @@ windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 # tools of the Linux tests.
 windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build faketime
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools
-    qt6-translations-l10n qt6-l10n-tools xsltproc"
-windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils"
+    qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl"
+# gnupg and python3 (its time-stamping server) for the signed release's test.
+windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnupg python3"
 
 # Windows' own fonts and drawing. The source is repacked without wintab.h, so no tablet
 # events; DirectWrite 3 would be referenced from the windows plugin but not built without

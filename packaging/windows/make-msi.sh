@@ -74,3 +74,15 @@ msiinfo export "$out" Property | grep -qx "ProductCode.{$product_code}.\?" ||
     { echo "make-msi.sh: the product code is not {$product_code}" >&2; exit 1; }
 msiinfo suminfo "$out" | grep -qx "Revision number (UUID): {$package_code}" ||
     { echo "make-msi.sh: the package code is not {$package_code}" >&2; exit 1; }
+
+# osslsigncode writes an MSI's compound file in a layout of its own, not msitools': a
+# signature added and removed again would leave other bytes than these. So the installer
+# gets that layout here, through a signature with a key made for the purpose and thrown
+# away; a release's signature then adds its stream and nothing else, and remove-signature
+# gives back this very file.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=layout \
+    -keyout "$files/key.pem" -out "$files/cert.pem" 2>/dev/null
+osslsigncode sign -certs "$files/cert.pem" -key "$files/key.pem" -h sha256 \
+    -in "$out" -out "$files/signed.msi" >/dev/null
+osslsigncode remove-signature -in "$files/signed.msi" -out "$files/layout.msi" >/dev/null
+mv "$files/layout.msi" "$out"
