@@ -20,12 +20,12 @@ for tool in osslsigncode openssl gpg gpgv; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/windows.sh lists the packages)"
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/naborium-signed.XXXXXX")
-x11_more_cleanup() {
+script_cleanup() {
     [ -z "${tsa_pid:-}" ] || kill "$tsa_pid" 2>/dev/null
     gpg_home_cleanup
     rm -rf "$work"
 }
-trap x11_more_cleanup EXIT
+trap script_cleanup EXIT
 unset NABORIUM_GPG_KEY NABORIUM_CODESIGN_CERT NABORIUM_CODESIGN_KEY NABORIUM_CODESIGN_TIMESTAMP_URL
 
 exe_name=naborium-$version-x64.exe
@@ -159,7 +159,7 @@ for file in "$exe_name" "$msi_name"; do
 done
 
 note "the signed .exe starts"
-wine_init "$dist/$exe_name"
+app_init "$dist/$exe_name"
 app_start
 app_wait_window 'Набориум'
 app_close
