@@ -8,6 +8,11 @@ qt_cache=${NABORIUM_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/naborium}
 qt_own_patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/../packaging/qt" && pwd)
 # Compiled with the program's own flags: hardened, and with the build's folders mapped away.
 qt_build_flags=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/build-flags.cmake
+# The prefix a static Qt is configured for is compiled into its core library, and so into
+# every program linked against it; the cache's folder depends on the user's home. So each Qt
+# is configured for this fixed prefix, installed into a staging folder and moved into the
+# cache, where its CMake files find it wherever it lies.
+qt_install_prefix=/opt/naborium-qt
 
 # What both static Qts leave out: what the program does not use. Of the widgets it uses
 # labels, line edits, push buttons, a main window with its menu bar, a text edit and the
@@ -44,7 +49,7 @@ static_qt() {
     local version key work
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
     key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch \
-             "$qt_build_flags"; \
+             "$qt_build_flags"; echo "$qt_install_prefix"; \
              [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
@@ -67,7 +72,7 @@ static_qt() {
     local started=$SECONDS
     cmake -S "$work/source" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/toolchain.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DCMAKE_PROJECT_INCLUDE="$qt_build_flags" \
+        -DCMAKE_INSTALL_PREFIX="$qt_install_prefix" -DCMAKE_PROJECT_INCLUDE="$qt_build_flags" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         "$@" >"$work/configure.log" 2>&1 \
         || { tail -50 "$work/configure.log"; return 1; }
@@ -78,8 +83,9 @@ static_qt() {
         grep -B2 -A20 -m1 'FAILED' "$work/build.log" || tail -50 "$work/build.log"
         return 1
     fi
-    ninja -C "$work/build" install >"$work/install.log" 2>&1 \
+    DESTDIR="$work/install" ninja -C "$work/build" install >"$work/install.log" 2>&1 \
         || { tail -50 "$work/install.log"; return 1; }
+    (shopt -s dotglob && mv "$work/install$qt_install_prefix"/* "$qt_prefix/") || return 1
     # What configure chose, for a reader of the cache.
     cp "$work/build/config.summary" "$qt_prefix/" 2>/dev/null || true
     touch "$qt_prefix/.complete"
