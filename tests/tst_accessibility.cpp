@@ -135,7 +135,7 @@ void TestAccessibility::initTestCase()
     QAccessible::installUpdateHandler(record);
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
-    placeFieldCharactersAsShown();
+    useOwnAccessibleInterfaces();
 }
 
 void TestAccessibility::init()

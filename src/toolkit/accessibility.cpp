@@ -248,15 +248,6 @@ private:
     mutable QTextLayout m_layout;
 };
 
-QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
-{
-    // A spin box's line edit is part of the spin box, which Qt presents whole.
-    if (className == QLatin1String("QLineEdit") && object
-        && object->objectName() != QLatin1String("qt_spinbox_lineedit"))
-        return new FieldAccessible(static_cast<QLineEdit *>(object));
-    return nullptr;
-}
-
 // A picture control reads as an image, by its accessible name and description; a plain
 // widget would pass for an empty filler. A window whose layout gives it the role "dialog"
 // reads as one; a plain window that is not a main window reads as a filler, with no role a
@@ -266,6 +257,10 @@ QAccessibleInterface *designedAccessible(const QString &className, QObject *obje
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    // A spin box's line edit is part of the spin box, which Qt presents whole.
+    if (className == QLatin1String("QLineEdit")
+        && object->objectName() != QLatin1String("qt_spinbox_lineedit"))
+        return new FieldAccessible(static_cast<QLineEdit *>(object));
     if (className == QLatin1String("TImage"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (widget->isWindow()
@@ -366,12 +361,7 @@ void announce(QWidget *window, const QString &text)
 #endif
 }
 
-void placeFieldCharactersAsShown()
-{
-    QAccessible::installFactory(fieldAccessible);
-}
-
-void readDesignedRoles()
+void useOwnAccessibleInterfaces()
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(designedAccessible);

@@ -25,15 +25,13 @@ void announce(QWidget *window, const QString &text);
 // window shows.
 void tellFocusFirst();
 
-// Assistive technology learns where each character of a field lies as the field shows it,
-// scrolled: a magnifier follows the caret there. Qt's own interface for the line edit
-// places the characters as if the text never scrolled, so once a field's text is wider
-// than the field, the caret it reports lies beyond the field's right edge. Everything
-// else a screen reader hears of a field stays as Qt's. Called once, before the first
-// window shows.
-void placeFieldCharactersAsShown();
-
-// Screen readers take a picture control (TImage) for an image, and a window whose layout
-// sets accessibleRole to "dialog" (design.h) for a dialog, named by its title. Called before
-// the first such control or window is made; later calls do nothing.
-void readDesignedRoles();
+// Our own interfaces where Qt's would tell assistive technology too little or the wrong
+// thing. A field: everything a screen reader hears of it stays as Qt's, but each character
+// lies where the field draws it, scrolled, so that a magnifier follows the caret there (Qt's
+// own interface places the characters as if the text never scrolled, so once a field's text
+// is wider than the field, its caret lies beyond the field's right edge). A picture control
+// (TImage) reads as an image, and a window whose layout sets accessibleRole to "dialog"
+// (design.h) as a dialog, named by its title. Called once before the first window is made
+// (a window's layout names its fields before its pictures, and naming a control makes its
+// interface); later calls do nothing.
+void useOwnAccessibleInterfaces();

@@ -75,7 +75,7 @@ void TApplication::Initialize()
     useCarriedFaces();
     useServingFaceForApplication();
     tellFocusFirst();
-    placeFieldCharactersAsShown();
+    useOwnAccessibleInterfaces();
     keepFocusThroughMenus();
 
     // The window icon comes as ready pixels, stored uncompressed in the executable and

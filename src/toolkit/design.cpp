@@ -90,7 +90,7 @@ void applyDesign(QWidget *form)
 
     applyBorderStyle(form);
     // accessibleRole is read by the factory itself, whenever a screen reader asks.
-    readDesignedRoles();
+    useOwnAccessibleInterfaces();
     const QVariant screenPos = form->property("screenPos");
     if (screenPos.isValid())
         placeAtDesignedCorner(form, screenPos.toPoint());

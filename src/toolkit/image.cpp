@@ -120,7 +120,7 @@ TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
     // Before the layout names the control, which asks for its interface.
-    readDesignedRoles();
+    useOwnAccessibleInterfaces();
 }
 
 TImage::~TImage() = default;
