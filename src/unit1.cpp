@@ -17,13 +17,6 @@ std::int32_t K = 0;
 
 namespace {
 
-const QString Edit6Start = QStringLiteral(
-    "Наступлило утро. Прассснулся кот мурзик и началл умываться. "
-    "Потом он сталл прасить у машеньки малако.");
-const QString Edit7Start = QStringLiteral(
-    "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. "
-    "Самые большие озера россии: байкал, онежское, чудское.");
-
 const QString Answer3 = QStringLiteral(
     "Наступило утро. Проснулся кот Мурзик и начал умываться. "
     "Потом он стал просить у Машеньки молоко.");
@@ -84,19 +77,6 @@ void drawCross(TImage *image)
     sayVerdict(image, QStringLiteral("неверно"));
 }
 
-// Adds a wrong answer's exercise, by its number on screen, to wrong.
-void judge(const QString &answer, const QString &expected, TImage *mark, int exercise,
-           QList<int> &wrong)
-{
-    if (answer == expected) {
-        drawCheckMark(mark);
-        ++K;
-    } else {
-        drawCross(mark);
-        wrong.append(exercise);
-    }
-}
-
 // What a screen reader says after a check: the result line, then the wrong exercises by
 // the numbers the pupil sees.
 QString checkAnnouncement(const QString &message, QList<int> wrong)
@@ -114,17 +94,43 @@ QString checkAnnouncement(const QString &message, QList<int> wrong)
 
 } // namespace
 
+// One exercise as the window shows it. The check judges them in the table's order, which is
+// also the order of the mark areas' names; the fields' names follow neither.
+struct TForm1::Exercise
+{
+    int number; // on screen, in the instruction's text
+    QLabel *instruction;
+    QLineEdit *field;
+    TImage *mark;
+    // The text the field works from, read to a screen reader with the field.
+    QLabel *sample;
+    // The right answer where no label shows it; otherwise it is the sample's current text.
+    QString answer;
+    // What the field holds at start, and again after a reset: the layout's text.
+    QString start;
+
+    QString expected() const { return answer.isNull() ? sample->text() : answer; }
+};
+
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
-    // A field carries the sample it works from, which a screen reader reads with it.
-    ui->Edit1->setAccessibleDescription(ui->Label2->text());
-    ui->Edit2->setAccessibleDescription(ui->Label4->text());
-    ui->Edit3->setAccessibleDescription(ui->Label7->text());
-    ui->Edit4->setAccessibleDescription(ui->Label9->text());
-    ui->Edit5->setAccessibleDescription(ui->Label11->text());
+    exercises = {
+        {1, ui->Label1, ui->Edit1, ui->Image1, ui->Label2, {}, {}},
+        {2, ui->Label3, ui->Edit2, ui->Image2, ui->Label4, {}, {}},
+        {3, ui->Label5, ui->Edit6, ui->Image3, nullptr, Answer3, {}},
+        {4, ui->Label6, ui->Edit3, ui->Image4, ui->Label7, Answer4, {}},
+        {6, ui->Label8, ui->Edit4, ui->Image5, ui->Label9, {}, {}},
+        {7, ui->Label10, ui->Edit5, ui->Image6, ui->Label11, {}, {}},
+        {5, ui->Label12, ui->Edit7, ui->Image7, nullptr, Answer5, {}},
+    };
+    for (Exercise &exercise : exercises) {
+        exercise.start = exercise.field->text();
+        if (exercise.sample)
+            exercise.field->setAccessibleDescription(exercise.sample->text());
+    }
     applyDesign(this);
 }
 
@@ -133,18 +139,19 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click()
 {
     K = 0;
-    for (TImage *image : {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6,
-                          ui->Image7})
-        blank(image);
+    for (const Exercise &exercise : exercises)
+        blank(exercise.mark);
 
     QList<int> wrong;
-    judge(ui->Edit1->text(), ui->Label2->text(), ui->Image1, 1, wrong);
-    judge(ui->Edit2->text(), ui->Label4->text(), ui->Image2, 2, wrong);
-    judge(ui->Edit6->text(), Answer3, ui->Image3, 3, wrong);
-    judge(ui->Edit3->text(), Answer4, ui->Image4, 4, wrong);
-    judge(ui->Edit4->text(), ui->Label9->text(), ui->Image5, 6, wrong);
-    judge(ui->Edit5->text(), ui->Label11->text(), ui->Image6, 7, wrong);
-    judge(ui->Edit7->text(), Answer5, ui->Image7, 5, wrong);
+    for (const Exercise &exercise : exercises) {
+        if (exercise.field->text() == exercise.expected()) {
+            drawCheckMark(exercise.mark);
+            ++K;
+        } else {
+            drawCross(exercise.mark);
+            wrong.append(exercise.number);
+        }
+    }
 
     ui->Label13->setText(gradeMessage(K));
     announce(this, checkAnnouncement(ui->Label13->text(), wrong));
@@ -153,16 +160,22 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     K = 0;
-    for (TImage *image : {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6,
-                          ui->Image7})
-        blank(image);
-    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
-        edit->clear();
-    ui->Edit6->setText(Edit6Start);
-    ui->Edit7->setText(Edit7Start);
+    for (const Exercise &exercise : exercises)
+        blank(exercise.mark);
+    // The empty fields first, then the prefilled ones: in the table's order, Edit1 to Edit7.
+    for (const Exercise &exercise : exercises) {
+        if (exercise.start.isEmpty())
+            exercise.field->clear();
+    }
+    for (const Exercise &exercise : exercises) {
+        if (!exercise.start.isEmpty())
+            exercise.field->setText(exercise.start);
+    }
     // Show the start of the long sentences, as when the window opened.
-    ui->Edit6->setCursorPosition(0);
-    ui->Edit7->setCursorPosition(0);
+    for (const Exercise &exercise : exercises) {
+        if (!exercise.start.isEmpty())
+            exercise.field->setCursorPosition(0);
+    }
     // setText, unlike clear(), tells screen readers that the line is empty now.
     ui->Label13->setText(QString());
     announce(this, QStringLiteral("Задания снова как в начале."));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -25,8 +26,12 @@ public slots:
     void MenuItem1Click();
 
 private:
+    struct Exercise;
+
     // The controls as the layout names them (resources/unit1.ui).
     std::unique_ptr<Ui::TForm1> ui;
+    // The seven exercises, each with its controls and its right answer (unit1.cpp).
+    std::vector<Exercise> exercises;
 };
 
 extern TForm1 *Form1;
