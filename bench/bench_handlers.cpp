@@ -35,7 +35,7 @@ void BenchHandlers::init()
 {
     m_form = new TForm1;
     for (int i = 0; i < 7; ++i)
-        m_fields[i] = control<QLineEdit>(m_form, exerciseFields[i]);
+        m_fields[i] = fieldOf(m_form, i + 1);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
@@ -49,7 +49,7 @@ void BenchHandlers::cleanup()
 void BenchHandlers::fillFields(bool right)
 {
     for (int i = 0; i < 7; ++i) {
-        QString answer = rightAnswers.at(i);
+        QString answer = exercises.at(i).answer;
         if (!right)
             answer.back() = QLatin1Char('#');
         m_fields[i]->setText(answer);
@@ -90,8 +90,8 @@ void BenchHandlers::fill()
         right = !right;
         fillFields(right);
     }
-    QVERIFY(m_fields[0]->text() == rightAnswers.at(0) || m_fields[0]->text().endsWith(QLatin1Char('#')));
+    QVERIFY(m_fields[0]->text() == exercises.at(0).answer || m_fields[0]->text().endsWith(QLatin1Char('#')));
 }
 
-QTEST_MAIN(BenchHandlers)
+NABORIUM_TEST_MAIN(BenchHandlers)
 #include "bench_handlers.moc"

@@ -488,5 +488,5 @@ void TestAbout::focusComesBackFromTheMenuBar()
     QTRY_COMPARE(QApplication::focusWidget(), button);
 }
 
-QTEST_MAIN(TestAbout)
+NABORIUM_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

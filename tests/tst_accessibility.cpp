@@ -62,13 +62,6 @@ QString markName(int exercise, char mark)
                        : name;
 }
 
-const char *const instructionLabels[] = {"Label1", "Label3", "Label5", "Label6",
-                                         "Label12", "Label8", "Label10"};
-// The label whose text a field works from, in on-screen order; exercises 3 and 5 work on
-// the field's own prefilled text.
-const char *const sampleLabels[] = {"Label2", "Label4", nullptr, "Label7",
-                                    nullptr, "Label9", "Label11"};
-
 // Every interface below root, depth first.
 void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
 {
@@ -116,9 +109,8 @@ private slots:
 
 private:
     // Types the right answer into the fields of the exercises given by number ("146").
-    void answerRight(const char *exercises);
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(m_form, button), Qt::LeftButton); }
-    TImage *mark(int exercise) { return control<TImage>(m_form, exerciseMarks[exercise - 1]); }
+    void answerRight(const char *numbers) { typeAnswers(m_form, rightFor(numbers)); }
+    TImage *mark(int exercise) { return markAreaOf(m_form, exercise); }
     QList<Recorded> eventsOf(QObject *object, QAccessible::Event type) const;
     // The notifications shown since the events were last cleared.
     QList<Recorded> announcements() const;
@@ -135,7 +127,6 @@ void TestAccessibility::initTestCase()
     QAccessible::installUpdateHandler(record);
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
-    useOwnAccessibleInterfaces();
 }
 
 void TestAccessibility::init()
@@ -150,12 +141,6 @@ void TestAccessibility::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-}
-
-void TestAccessibility::answerRight(const char *exercises)
-{
-    for (const char *n = exercises; *n; ++n)
-        typeInto(control<QLineEdit>(m_form, exerciseFields[*n - '1']), rightAnswers.at(*n - '1'));
 }
 
 QList<Recorded> TestAccessibility::eventsOf(QObject *object, QAccessible::Event type) const
@@ -180,15 +165,15 @@ void TestAccessibility::fields_data()
 {
     QTest::addColumn<int>("exercise");
     for (int exercise = 1; exercise <= 7; ++exercise)
-        QTest::newRow(exerciseFields[exercise - 1]) << exercise;
+        QTest::newRow(qPrintable(exercises.at(exercise - 1).field)) << exercise;
 }
 
 // Named by the number on screen, not the control's, and labelled by the instruction.
 void TestAccessibility::fields()
 {
     QFETCH(int, exercise);
-    auto *field = control<QLineEdit>(m_form, exerciseFields[exercise - 1]);
-    auto *label = control<QLabel>(m_form, instructionLabels[exercise - 1]);
+    auto *field = fieldOf(m_form, exercise);
+    auto *label = control<QLabel>(m_form, exercises.at(exercise - 1).instruction);
     QVERIFY(label->text().startsWith(QString::number(exercise) + QLatin1Char('.')));
 
     QAccessibleInterface *iface = accessible(field);
@@ -207,8 +192,8 @@ void TestAccessibility::fields()
 void TestAccessibility::buddiesChangeNothingVisible_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : instructionLabels)
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const Exercise &exercise : exercises)
+        QTest::newRow(qPrintable(exercise.instruction)) << exercise.instruction;
 }
 
 // A buddy turns an '&' in the text into an underlined mnemonic; these texts have none,
@@ -254,14 +239,14 @@ void TestAccessibility::marksAfterCheck()
     QFETCH(QByteArray, right);
     QFETCH(QString, marks);
     answerRight(right.constData());
-    click("Button1");
+    clickCheck(m_form);
     QCOMPARE(marksOf(m_form), marks);
     for (int exercise = 1; exercise <= 7; ++exercise) {
         QAccessibleInterface *iface = accessible(mark(exercise));
         QCOMPARE(iface->text(QAccessible::Name), markName(exercise, marks.at(exercise - 1).toLatin1()));
         QCOMPARE(iface->text(QAccessible::Description), QString());
         // The field never reads like its mark.
-        QVERIFY(accessible(control<QLineEdit>(m_form, exerciseFields[exercise - 1]))->text(QAccessible::Name)
+        QVERIFY(accessible(fieldOf(m_form, exercise))->text(QAccessible::Name)
                 != iface->text(QAccessible::Name));
     }
 }
@@ -271,8 +256,8 @@ void TestAccessibility::marksAfterCheck()
 void TestAccessibility::markEventsComeWithTheirPicture()
 {
     answerRight("146");
-    click("Button1");
-    click("Button1"); // a second check blanks and marks again, and says so again
+    clickCheck(m_form);
+    clickCheck(m_form); // a second check blanks and marks again, and says so again
     const QString marks = QStringLiteral("vxxvxvx");
     QCOMPARE(marksOf(m_form), marks);
     for (int exercise = 1; exercise <= 7; ++exercise) {
@@ -289,9 +274,9 @@ void TestAccessibility::markEventsComeWithTheirPicture()
 void TestAccessibility::resetClearsMarks()
 {
     answerRight("25");
-    click("Button1");
+    clickCheck(m_form);
     events.clear();
-    click("Button2");
+    clickReset(m_form);
     QCOMPARE(marksOf(m_form), QStringLiteral("-------"));
     for (int exercise = 1; exercise <= 7; ++exercise) {
         QCOMPARE(accessible(mark(exercise))->text(QAccessible::Name), exerciseName(exercise));
@@ -307,7 +292,7 @@ void TestAccessibility::resultLineReachesScreenReader()
 {
     QLabel *result = control<QLabel>(m_form, "Label13");
     answerRight("12345");
-    click("Button1");
+    clickCheck(m_form);
     const QString message = QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4");
     QCOMPARE(result->text(), message);
     QList<Recorded> changes = eventsOf(result, QAccessible::NameChanged);
@@ -316,7 +301,7 @@ void TestAccessibility::resultLineReachesScreenReader()
     QCOMPARE(accessible(result)->text(QAccessible::Name), message);
 
     events.clear();
-    click("Button2");
+    clickReset(m_form);
     changes = eventsOf(result, QAccessible::NameChanged);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().name, QString());
@@ -326,7 +311,7 @@ void TestAccessibility::fieldsCarryTheirSamples_data()
 {
     QTest::addColumn<int>("exercise");
     for (int exercise = 1; exercise <= 7; ++exercise)
-        QTest::newRow(exerciseFields[exercise - 1]) << exercise;
+        QTest::newRow(qPrintable(exercises.at(exercise - 1).field)) << exercise;
 }
 
 // The sample a field works from is its description, from the start and after a check and a
@@ -334,17 +319,17 @@ void TestAccessibility::fieldsCarryTheirSamples_data()
 void TestAccessibility::fieldsCarryTheirSamples()
 {
     QFETCH(int, exercise);
-    auto *field = control<QLineEdit>(m_form, exerciseFields[exercise - 1]);
-    const char *sample = sampleLabels[exercise - 1];
-    const QString expected = sample ? control<QLabel>(m_form, sample)->text() : QString();
-    QVERIFY(!sample || !expected.isEmpty());
+    auto *field = fieldOf(m_form, exercise);
+    const QString &sample = exercises.at(exercise - 1).sample;
+    const QString expected = sample.isEmpty() ? QString() : control<QLabel>(m_form, sample)->text();
+    QVERIFY(sample.isEmpty() || !expected.isEmpty());
     QAccessibleInterface *iface = accessible(field);
     QCOMPARE(iface->text(QAccessible::Description), expected);
-    if (!sample)
+    if (sample.isEmpty())
         QVERIFY(!iface->textInterface()->text(0, iface->textInterface()->characterCount()).isEmpty());
-    click("Button1");
+    clickCheck(m_form);
     QCOMPARE(iface->text(QAccessible::Description), expected);
-    click("Button2");
+    clickReset(m_form);
     QCOMPARE(iface->text(QAccessible::Description), expected);
 }
 
@@ -376,7 +361,7 @@ void TestAccessibility::checkIsAnnounced()
     const int windows = QApplication::topLevelWidgets().size();
     const int widgets = m_form->findChildren<QWidget *>().size();
     events.clear();
-    click("Button1");
+    clickCheck(m_form);
     const QList<Recorded> said1 = announcements();
     QCOMPARE(said1.size(), 1);
     QCOMPARE(said1.first().name, said);
@@ -403,9 +388,9 @@ void TestAccessibility::checkIsAnnounced()
 void TestAccessibility::resetIsAnnounced()
 {
     answerRight("25");
-    click("Button1");
+    clickCheck(m_form);
     events.clear();
-    click("Button2");
+    clickReset(m_form);
     const QList<Recorded> said = announcements();
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().name, QStringLiteral("Задания снова как в начале."));
@@ -417,7 +402,7 @@ void TestAccessibility::resetIsAnnounced()
 // window never comes across it, and it has no place on screen.
 void TestAccessibility::announcementIsNoControl()
 {
-    click("Button1");
+    clickCheck(m_form);
     const QList<Recorded> said = announcements();
     QCOMPARE(said.size(), 1);
     QAccessibleInterface *announcement = accessible(said.first().object);
@@ -439,12 +424,12 @@ void TestAccessibility::nothingAnnouncedWithoutScreenReader()
     QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
     const int objects = m_form->findChildren<QObject *>().size();
     platform->setActive(false);
-    click("Button1");
-    click("Button2");
+    clickCheck(m_form);
+    clickReset(m_form);
     platform->setActive(true);
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects);
     QVERIFY(announcements().isEmpty());
-    click("Button1");
+    clickCheck(m_form);
     QCOMPARE(announcements().size(), 1);
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
 }
@@ -593,7 +578,7 @@ void TestAccessibility::selectionsOffTheFocusAreNotTold()
     field->setFocus(Qt::TabFocusReason);
     QVERIFY(field->hasSelectedText());
     events.clear();
-    click("Button2");
+    clickReset(m_form);
     QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_form, "Button2"));
     QVERIFY(field->text().isEmpty());
     QVERIFY(eventsOf(field, QAccessible::TextSelectionChanged).isEmpty());
@@ -601,5 +586,5 @@ void TestAccessibility::selectionsOffTheFocusAreNotTold()
     QCOMPARE(eventsOf(control<QPushButton>(m_form, "Button2"), QAccessible::Focus).size(), 1);
 }
 
-QTEST_MAIN(TestAccessibility)
+NABORIUM_TEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"

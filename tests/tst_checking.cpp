@@ -14,26 +14,6 @@ const QString edit6Start = QStringLiteral(
 const QString edit7Start = QStringLiteral(
     "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.");
 
-const QString grade2 = QStringLiteral("Ты не выполнил задания. Попробуй еще");
-const QString grade3 = QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще");
-const QString grade4 = QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4");
-const QString grade5 = QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5");
-
-// Answers for the exercises named by number ("135" = 1, 3 and 5), the others left as at start.
-QStringList rightFor(const char *exercises)
-{
-    QStringList answers(7);
-    for (const char *n = exercises; *n; ++n)
-        answers[*n - '1'] = rightAnswers.at(*n - '1');
-    return answers;
-}
-
-QStringList with(QStringList answers, int exercise, const QString &text)
-{
-    answers[exercise - 1] = text;
-    return answers;
-}
-
 } // namespace
 
 class TestChecking : public QObject
@@ -55,12 +35,10 @@ private slots:
     void failureInsideCheckKeepsWhatWasDone();
 
 private:
-    // A null answer leaves that exercise's field as it is.
-    void answer(const QStringList &answers);
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(m_form, button), Qt::LeftButton); }
+    void answer(const QStringList &answers) { typeAnswers(m_form, answers); }
     QList<QImage> bitmaps();
     QLabel *result() { return control<QLabel>(m_form, "Label13"); }
-    QLineEdit *field(int exercise) { return control<QLineEdit>(m_form, exerciseFields[exercise - 1]); }
+    QLineEdit *field(int exercise) { return fieldOf(m_form, exercise); }
 
     TForm1 *m_form = nullptr;
 };
@@ -78,18 +56,11 @@ void TestChecking::cleanup()
     m_form = nullptr;
 }
 
-void TestChecking::answer(const QStringList &answers)
-{
-    for (int i = 0; i < answers.size(); ++i)
-        if (!answers.at(i).isNull())
-            typeInto(field(i + 1), answers.at(i));
-}
-
 QList<QImage> TestChecking::bitmaps()
 {
     QList<QImage> images;
-    for (const char *name : exerciseMarks)
-        images << control<TImage>(m_form, name)->canvas().bitmap();
+    for (const Exercise &exercise : exercises)
+        images << control<TImage>(m_form, exercise.mark)->canvas().bitmap();
     return images;
 }
 
@@ -101,37 +72,37 @@ void TestChecking::check_data()
     QTest::addColumn<QString>("message");
 
     const QStringList none(7);
-    QTest::newRow("as at start") << none << "xxxxxxx" << 0 << grade2;
-    QTest::newRow("1 alone") << rightFor("1") << "vxxxxxx" << 1 << grade2;
-    QTest::newRow("2 alone") << rightFor("2") << "xvxxxxx" << 1 << grade2;
-    QTest::newRow("3 alone") << rightFor("3") << "xxvxxxx" << 1 << grade2;
-    QTest::newRow("4 alone") << rightFor("4") << "xxxvxxx" << 1 << grade2;
-    QTest::newRow("5 alone") << rightFor("5") << "xxxxvxx" << 1 << grade2;
-    QTest::newRow("6 alone") << rightFor("6") << "xxxxxvx" << 1 << grade2;
-    QTest::newRow("7 alone") << rightFor("7") << "xxxxxxv" << 1 << grade2;
+    QTest::newRow("as at start") << none << "xxxxxxx" << 0 << gradeBelow3;
+    QTest::newRow("1 alone") << rightFor("1") << "vxxxxxx" << 1 << gradeBelow3;
+    QTest::newRow("2 alone") << rightFor("2") << "xvxxxxx" << 1 << gradeBelow3;
+    QTest::newRow("3 alone") << rightFor("3") << "xxvxxxx" << 1 << gradeBelow3;
+    QTest::newRow("4 alone") << rightFor("4") << "xxxvxxx" << 1 << gradeBelow3;
+    QTest::newRow("5 alone") << rightFor("5") << "xxxxvxx" << 1 << gradeBelow3;
+    QTest::newRow("6 alone") << rightFor("6") << "xxxxxvx" << 1 << gradeBelow3;
+    QTest::newRow("7 alone") << rightFor("7") << "xxxxxxv" << 1 << gradeBelow3;
 
     QTest::newRow("2 with a trailing space")
-        << with(none, 2, rightAnswers[1] + QLatin1Char(' ')) << "xxxxxxx" << 0 << grade2;
+        << with(none, 2, exercises[1].answer + QLatin1Char(' ')) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("2 in lower case")
-        << with(none, 2, rightAnswers[1].toLower()) << "xxxxxxx" << 0 << grade2;
+        << with(none, 2, exercises[1].answer.toLower()) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("4 with spaces around the signs")
-        << with(none, 4, QStringLiteral("27 + 83 - 5 * 4 = 90")) << "xxxxxxx" << 0 << grade2;
+        << with(none, 4, QStringLiteral("27 + 83 - 5 * 4 = 90")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("4 as the bare result")
-        << with(none, 4, QStringLiteral("90")) << "xxxxxxx" << 0 << grade2;
+        << with(none, 4, QStringLiteral("90")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("4 with a full stop")
-        << with(none, 4, QStringLiteral("27+83-5*4=90.")) << "xxxxxxx" << 0 << grade2;
+        << with(none, 4, QStringLiteral("27+83-5*4=90.")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("6 with decimal points")
-        << with(none, 6, QStringLiteral("(12.5+45.5)*45/10*25%=65.25")) << "xxxxxxx" << 0 << grade2;
+        << with(none, 6, QStringLiteral("(12.5+45.5)*45/10*25%=65.25")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("7 without spaces around the hyphen")
         << with(none, 7, QStringLiteral("A sound mind in a sound body. (В здоровом теле-здоровый дух)"))
-        << "xxxxxxx" << 0 << grade2;
+        << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("3 with a leading space")
-        << with(none, 3, QLatin1Char(' ') + rightAnswers[2]) << "xxxxxxx" << 0 << grade2;
+        << with(none, 3, QLatin1Char(' ') + exercises[2].answer) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("5 with yo")
-        << with(none, 5, QString(rightAnswers[4]).replace(QStringLiteral("озера"), QStringLiteral("озёра")))
-        << "xxxxxxx" << 0 << grade2;
+        << with(none, 5, QString(exercises[4].answer).replace(QStringLiteral("озера"), QStringLiteral("озёра")))
+        << "xxxxxxx" << 0 << gradeBelow3;
 
-    QTest::newRow("2 right") << rightFor("12") << "vvxxxxx" << 2 << grade2;
+    QTest::newRow("2 right") << rightFor("12") << "vvxxxxx" << 2 << gradeBelow3;
     QTest::newRow("3 right") << rightFor("124") << "vvxvxxx" << 3 << grade3;
     QTest::newRow("4 right") << rightFor("3567") << "xxvxvvv" << 4 << grade3;
     QTest::newRow("5 right") << rightFor("13567") << "vxvxvvv" << 5 << grade4;
@@ -147,7 +118,7 @@ void TestChecking::check()
     QFETCH(QString, message);
 
     answer(answers);
-    click("Button1");
+    clickCheck(m_form);
 
     QCOMPARE(marksOf(m_form), marks);
     QCOMPARE(K, correct);
@@ -158,10 +129,10 @@ void TestChecking::check()
 void TestChecking::checkingTwiceGivesTheSamePicture()
 {
     answer(rightFor("246"));
-    click("Button1");
+    clickCheck(m_form);
     const QList<QImage> first = bitmaps();
     const QString message = result()->text();
-    click("Button1");
+    clickCheck(m_form);
     QCOMPARE(bitmaps(), first);
     QCOMPARE(result()->text(), message);
     QCOMPARE(K, 3);
@@ -170,12 +141,12 @@ void TestChecking::checkingTwiceGivesTheSamePicture()
 void TestChecking::correctingOneAnswerChangesOnlyItsMark()
 {
     answer(with(rightFor("1236"), 7, QStringLiteral("A sound mind")));
-    click("Button1");
+    clickCheck(m_form);
     QCOMPARE(marksOf(m_form), QStringLiteral("vvvxxvx"));
     const QList<QImage> before = bitmaps();
 
-    typeInto(field(7), rightAnswers[6]);
-    click("Button1");
+    typeInto(field(7), exercises[6].answer);
+    clickCheck(m_form);
     QCOMPARE(marksOf(m_form), QStringLiteral("vvvxxvv"));
     const QList<QImage> after = bitmaps();
     for (int i = 0; i < 6; ++i)
@@ -223,13 +194,13 @@ void TestChecking::reset()
 
     answer(answers);
     if (checkFirst)
-        click("Button1");
-    click("Button2");
+        clickCheck(m_form);
+    clickReset(m_form);
 
     QCOMPARE(K, 0);
     QCOMPARE(marksOf(m_form), QStringLiteral("-------"));
-    for (const char *name : exerciseMarks)
-        QVERIFY(control<TImage>(m_form, name)->hasPicture());
+    for (const Exercise &exercise : exercises)
+        QVERIFY(control<TImage>(m_form, exercise.mark)->hasPicture());
     for (int exercise : {1, 2, 4, 6, 7})
         QCOMPARE(field(exercise)->text(), QString());
     QCOMPARE(field(3)->text(), edit6Start);
@@ -244,14 +215,14 @@ void TestChecking::reset()
 
 void TestChecking::resetThenCheckEqualsCheckAtStart()
 {
-    click("Button1");
+    clickCheck(m_form);
     const QList<QImage> atStart = bitmaps();
     const QString messageAtStart = result()->text();
 
     answer(rightFor("1234567"));
-    click("Button1");
-    click("Button2");
-    click("Button1");
+    clickCheck(m_form);
+    clickReset(m_form);
+    clickCheck(m_form);
     QCOMPARE(bitmaps(), atStart);
     QCOMPARE(result()->text(), messageAtStart);
     QCOMPARE(K, 0);
@@ -272,8 +243,8 @@ void TestChecking::failureInsideCheckKeepsWhatWasDone()
         QVERIFY(!control<TImage>(m_form, name)->hasPicture());
     QCOMPARE(K, 0);
     QVERIFY(result()->text().isEmpty());
-    QCOMPARE(field(1)->text(), rightAnswers[0]);
+    QCOMPARE(field(1)->text(), exercises[0].answer);
 }
 
-QTEST_MAIN(TestChecking)
+NABORIUM_TEST_MAIN(TestChecking)
 #include "tst_checking.moc"

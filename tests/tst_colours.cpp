@@ -215,8 +215,8 @@ void TestColours::openWindows()
 
 void TestColours::checkOneRight()
 {
-    typeInto(control<QLineEdit>(m_form, "Edit1"), rightAnswers.at(0));
-    QTest::mouseClick(control<QPushButton>(m_form, "Button1"), Qt::LeftButton);
+    typeInto(control<QLineEdit>(m_form, "Edit1"), exercises.at(0).answer);
+    clickCheck(m_form);
 }
 
 // Each mark stands out 3:1 from the blank around it in the hue of its verdict, and the
@@ -224,14 +224,14 @@ void TestColours::checkOneRight()
 void TestColours::expectMarks(const QImage &shot, const QString &scheme, QStringList &measured)
 {
     for (int exercise = 1; exercise <= 7; ++exercise) {
-        auto *mark = control<TImage>(m_form, exerciseMarks[exercise - 1]);
+        auto *mark = markAreaOf(m_form, exercise);
         const QRect rect = inWindow(mark, m_form);
         const Ink ink = inkOf(shot, rect, 3.0);
         const QString where = QStringLiteral("%1, %2: %3 on %4, %5:1")
-                                  .arg(scheme, QLatin1String(exerciseMarks[exercise - 1]),
+                                  .arg(scheme, mark->objectName(),
                                        ink.color.name(), ink.ground.name())
                                   .arg(ink.contrast, 0, 'f', 2);
-        measured << QStringLiteral("%1 %2").arg(QLatin1String(exerciseMarks[exercise - 1])).arg(ink.contrast, 0, 'f', 2);
+        measured << QStringLiteral("%1 %2").arg(mark->objectName()).arg(ink.contrast, 0, 'f', 2);
         QVERIFY2(ink.ground == shot.pixelColor(rect.topLeft() - QPoint(1, 0)), qPrintable(where));
         QVERIFY2(ink.pixels >= 40, qPrintable(where));
         QVERIFY2(hueMeans(ink.color, exercise == 1), qPrintable(where));
@@ -295,13 +295,13 @@ void TestColours::followsSchemeChange()
     QCOMPARE(shotOf(m_form), lightMarks);
 
     // Blanks drawn in one scheme are the window's background in the next.
-    QTest::mouseClick(control<QPushButton>(m_form, "Button2"), Qt::LeftButton);
+    clickReset(m_form);
     QApplication::setPalette(adwaitaDark());
     QCoreApplication::processEvents();
     shot = shotOf(m_form);
     const QColor background = shot.pixelColor(m_form->width() - 3, m_form->height() - 3);
-    for (const char *name : exerciseMarks) {
-        auto *mark = control<TImage>(m_form, name);
+    for (const Exercise &exercise : exercises) {
+        auto *mark = control<TImage>(m_form, exercise.mark);
         QVERIFY(mark->hasPicture());
         const Ink ink = inkOf(shot, inWindow(mark, m_form), 1.0);
         QCOMPARE(ink.ground, background);
@@ -309,5 +309,5 @@ void TestColours::followsSchemeChange()
     }
 }
 
-QTEST_MAIN(TestColours)
+NABORIUM_TEST_MAIN(TestColours)
 #include "tst_colours.moc"

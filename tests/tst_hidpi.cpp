@@ -31,8 +31,8 @@ private slots:
     void markIsShownPixelForPixel();
 
 private:
-    void check() { QTest::mouseClick(control<QPushButton>(m_form, "Button1"), Qt::LeftButton); }
-    void reset() { QTest::mouseClick(control<QPushButton>(m_form, "Button2"), Qt::LeftButton); }
+    void check() { clickCheck(m_form); }
+    void reset() { clickReset(m_form); }
     // Exercise 1 right, the rest as at start: Image1 shows a check mark, Image2 a cross.
     void checkWithMixedAnswers()
     {
@@ -69,8 +69,8 @@ void TestHiDpi::bitmapHasDevicePixels()
 {
     checkWithMixedAnswers();
     const int side = qCeil(26 * m_ratio); // 52 at ratio 2
-    for (const char *name : exerciseMarks) {
-        TImage *image = control<TImage>(m_form, name);
+    for (const Exercise &exercise : exercises) {
+        TImage *image = control<TImage>(m_form, exercise.mark);
         QCOMPARE(image->size(), QSize(26, 26));
         const QImage bitmap = image->canvas().bitmap();
         QCOMPARE(bitmap.size(), QSize(side, side));
@@ -93,12 +93,12 @@ void TestHiDpi::blankCoversEveryDevicePixel()
     if (afterMarks)
         checkWithMixedAnswers();
     reset();
-    for (const char *name : exerciseMarks) {
-        const QImage bitmap = bitmapOf(name);
+    for (const Exercise &exercise : exercises) {
+        const QImage bitmap = control<TImage>(m_form, exercise.mark)->canvas().bitmap();
         for (int y = 0; y < bitmap.height(); ++y)
             for (int x = 0; x < bitmap.width(); ++x)
                 QVERIFY2(bitmap.pixelColor(x, y) == clInfoBk(),
-                         qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(x).arg(y)));
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(exercise.mark).arg(x).arg(y)));
     }
 }
 
@@ -226,5 +226,5 @@ void TestHiDpi::markIsShownPixelForPixel()
     }
 }
 
-QTEST_MAIN(TestHiDpi)
+NABORIUM_TEST_MAIN(TestHiDpi)
 #include "tst_hidpi.moc"

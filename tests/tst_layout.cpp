@@ -242,8 +242,8 @@ void TestLayout::startState()
     // (the shot has the screen's device pixels).
     const QImage shot = m_form->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
-    for (const char *name : exerciseMarks) {
-        auto *image = control<TImage>(m_form, name);
+    for (const Exercise &exercise : exercises) {
+        auto *image = control<TImage>(m_form, exercise.mark);
         QVERIFY(!image->hasPicture());
         const QRect area = QRectF(QPointF(image->mapTo(m_form, QPoint(0, 0))) * ratio,
                                   QSizeF(image->size()) * ratio).toAlignedRect();
@@ -326,5 +326,5 @@ void TestLayout::fieldKeepsSpaces()
     QCOMPARE(edit2->text(), typed);
 }
 
-QTEST_MAIN(TestLayout)
+NABORIUM_TEST_MAIN(TestLayout)
 #include "tst_layout.moc"

@@ -31,8 +31,8 @@ private slots:
 
 private:
     TImage *markArea(const char *name) { return control<TImage>(m_form, name); }
-    void check() { QTest::mouseClick(control<QPushButton>(m_form, "Button1"), Qt::LeftButton); }
-    void reset() { QTest::mouseClick(control<QPushButton>(m_form, "Button2"), Qt::LeftButton); }
+    void check() { clickCheck(m_form); }
+    void reset() { clickReset(m_form); }
 
     TForm1 *m_form = nullptr;
 };
@@ -155,8 +155,8 @@ void TestMarks::blank()
         reset();
 
     const QImage shot = m_form->grab().toImage();
-    for (const char *name : exerciseMarks) {
-        TImage *image = markArea(name);
+    for (const Exercise &exercise : exercises) {
+        TImage *image = control<TImage>(m_form, exercise.mark);
         QVERIFY(image->hasPicture());
         const QImage bitmap = image->canvas().bitmap();
         QCOMPARE(bitmap.size(), QSize(26, 26));
@@ -275,5 +275,5 @@ void TestMarks::onlySystemColoursFollowTheScheme()
     QCOMPARE(canvas.bitmap().pixelColor(6, 13), today);
 }
 
-QTEST_MAIN(TestMarks)
+NABORIUM_TEST_MAIN(TestMarks)
 #include "tst_marks.moc"

@@ -1,6 +1,7 @@
 // Where the windows go on the screen: the placement rule as a table, and the real windows
 // on a 1024 × 768 screen (tests/screens/1024x768.json), where the exercise window does not
 // fit at its designed corner and the About window does.
+#include "support.h"
 #include "toolkit/placement.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -91,5 +92,5 @@ void TestPlacement::aboutWindowKeepsItsCornerThenWhereItWasLeft()
     QCOMPARE(about.frameGeometry().topLeft(), left);
 }
 
-QTEST_MAIN(TestPlacement)
+NABORIUM_TEST_MAIN(TestPlacement)
 #include "tst_placement.moc"

@@ -19,20 +19,18 @@
 
 namespace {
 
-const QString &Right1 = rightAnswers[0];
-const QString &Right2 = rightAnswers[1];
-const QString &Right3 = rightAnswers[2];
-const QString &Right4 = rightAnswers[3];
-const QString &Right5 = rightAnswers[4];
-const QString &Right6 = rightAnswers[5];
-const QString &Right7 = rightAnswers[6];
-
-const QString Message0 = QStringLiteral("Ты не выполнил задания. Попробуй еще");
+const QString &Right1 = exercises[0].answer;
+const QString &Right2 = exercises[1].answer;
+const QString &Right3 = exercises[2].answer;
+const QString &Right4 = exercises[3].answer;
+const QString &Right5 = exercises[4].answer;
+const QString &Right6 = exercises[5].answer;
+const QString &Right7 = exercises[6].answer;
 
 int exerciseOf(const QString &field)
 {
     for (int i = 0; i < 7; ++i)
-        if (field == QLatin1String(exerciseFields[i]))
+        if (field == exercises[i].field)
             return i;
     qFatal("no exercise for %s", qPrintable(field));
 }
@@ -77,8 +75,8 @@ private slots:
 
 private:
     QLineEdit *field(const QString &name) { return control<QLineEdit>(m_form, qPrintable(name)); }
-    void check() { QTest::mouseClick(control<QPushButton>(m_form, "Button1"), Qt::LeftButton); }
-    void reset() { QTest::mouseClick(control<QPushButton>(m_form, "Button2"), Qt::LeftButton); }
+    void check() { clickCheck(m_form); }
+    void reset() { clickReset(m_form); }
     // Replaces the field's text the way a pupil pastes: select all, Ctrl+V.
     void paste(QLineEdit *edit, const QString &text);
     QString result() { return control<QLabel>(m_form, "Label13")->text(); }
@@ -164,7 +162,7 @@ void TestRobustness::pastedText()
         marks[exerciseOf(field)] = QLatin1Char('v');
     QCOMPARE(marksOf(m_form), marks);
     QCOMPARE(K, right ? 1 : 0);
-    QCOMPARE(result(), Message0);
+    QCOMPARE(result(), gradeBelow3);
     QVERIFY(edit->text() == text);
 }
 
@@ -209,11 +207,11 @@ void TestRobustness::typedText()
 void TestRobustness::pastedRightAnswersAreRight()
 {
     for (int i = 0; i < 7; ++i)
-        paste(field(QLatin1String(exerciseFields[i])), rightAnswers[i]);
+        paste(fieldOf(m_form, i + 1), exercises[i].answer);
     check();
     QCOMPARE(marksOf(m_form), QStringLiteral("vvvvvvv"));
     QCOMPARE(K, 7);
-    QCOMPARE(result(), QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5"));
+    QCOMPARE(result(), grade5);
 }
 
 void TestRobustness::checksAndResetsKeepMemoryFlat()
@@ -225,7 +223,7 @@ void TestRobustness::checksAndResetsKeepMemoryFlat()
         // Every other round the check finds right answers, so both marks are drawn.
         if (round % 2 == 0)
             for (int i = 0; i < 7; ++i)
-                field(QLatin1String(exerciseFields[i]))->setText(rightAnswers[i]);
+                fieldOf(m_form, i + 1)->setText(exercises[i].answer);
         check();
         QCoreApplication::processEvents();
         QCOMPARE(K, round % 2 == 0 ? 7 : 0);
@@ -245,5 +243,5 @@ void TestRobustness::checksAndResetsKeepMemoryFlat()
              qPrintable(QStringLiteral("grew by %1 KiB").arg((after - afterSettling) / 1024)));
 }
 
-QTEST_MAIN(TestRobustness)
+NABORIUM_TEST_MAIN(TestRobustness)
 #include "tst_robustness.moc"

@@ -363,11 +363,7 @@ void announce(QWidget *window, const QString &text)
 
 void useOwnAccessibleInterfaces()
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(designedAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    QAccessible::installFactory(designedAccessible);
 }
 
 #include "accessibility.moc"

@@ -31,7 +31,7 @@ void tellFocusFirst();
 // own interface places the characters as if the text never scrolled, so once a field's text
 // is wider than the field, its caret lies beyond the field's right edge). A picture control
 // (TImage) reads as an image, and a window whose layout sets accessibleRole to "dialog"
-// (design.h) as a dialog, named by its title. Called once before the first window is made
-// (a window's layout names its fields before its pictures, and naming a control makes its
-// interface); later calls do nothing.
+// (design.h) as a dialog, named by its title. Called once, by TApplication::Initialize, before
+// the first window is made: a window's layout names its controls, and naming a control makes
+// its interface, which Qt then keeps.
 void useOwnAccessibleInterfaces();

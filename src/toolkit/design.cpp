@@ -1,7 +1,6 @@
 // Applies the layout settings listed in design.h to a freshly built window.
 #include "toolkit/design.h"
 
-#include "toolkit/accessibility.h"
 #include "toolkit/firstshow.h"
 #include "toolkit/placement.h"
 #include "toolkit/scheme.h"
@@ -88,9 +87,8 @@ void applyDesign(QWidget *form)
             field->setCursorPosition(0);
     }
 
+    // accessibleRole is read by our interfaces' factory itself, whenever a screen reader asks.
     applyBorderStyle(form);
-    // accessibleRole is read by the factory itself, whenever a screen reader asks.
-    useOwnAccessibleInterfaces();
     const QVariant screenPos = form->property("screenPos");
     if (screenPos.isValid())
         placeAtDesignedCorner(form, screenPos.toPoint());

@@ -1,7 +1,6 @@
 // Drawing without anti-aliasing, with round ends and joins, clipped to the bitmap.
 #include "toolkit/image.h"
 
-#include "toolkit/accessibility.h"
 #include "toolkit/contrast.h"
 
 #include <QEvent>
@@ -119,8 +118,6 @@ void TCanvas::changed()
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
-    // Before the layout names the control, which asks for its interface.
-    useOwnAccessibleInterfaces();
 }
 
 TImage::~TImage() = default;

@@ -34,9 +34,9 @@ from atspi_tree import descendants, find_window
 
 TIMEOUT = 20  # seconds for any one wait
 SAID = {"v": ": верно", "x": ": неверно", "-": ""}
-# The right answers in on-screen exercise order (tests/answers.txt: field, tab, answer).
+# The right answers in on-screen exercise order (tests/answers.txt: its last column).
 with open(os.path.join(os.path.dirname(__file__), "..", "answers.txt"), encoding="utf-8") as f:
-    ANSWERS = [line.rstrip("\n").split("\t")[1] for line in f if line.strip() and line[0] != "#"]
+    ANSWERS = [line.rstrip("\n").split("\t")[4] for line in f if line.strip() and line[0] != "#"]
 # What each field works from, in on-screen exercise order: its description, the sample that
 # exercises 1, 2, 6 and 7 retype (so their right answer). The fields of exercises 3 and 5
 # hold the text to work on themselves.

@@ -5,13 +5,13 @@
 # exercise order, right_answer[FIELD] each one's answer.
 answer_fields=()
 declare -gA right_answer=()
-while IFS=$'\t' read -r field answer; do
+while IFS=$'\t' read -r field _mark _instruction _sample answer; do
     [[ -z $field || $field == '#'* ]] && continue
     answer_fields+=("$field")
     right_answer[$field]=$answer
 done <"$(dirname "${BASH_SOURCE[0]}")/../answers.txt"
 [ "${#answer_fields[@]}" -eq 7 ] || fail "tests/answers.txt does not give seven answers"
-unset field answer
+unset field _mark _instruction _sample answer
 
 # type_right_answers: types each exercise's right answer into its field, in on-screen order.
 type_right_answers() {
