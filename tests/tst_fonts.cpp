@@ -5,7 +5,7 @@
 // Run with the machine's fonts, and once more (NABORIUM_FEW_FONTS=1) with a font
 // configuration of its own: DejaVu, Liberation and one face for each script tested here.
 #include "toolkit/application.h"
-#include "toolkit/servingface.h"
+#include "toolkit/fontsubstitute.h"
 #include "unit1.h"
 #include "support.h"
 
@@ -139,7 +139,7 @@ void TestFonts::sameFace_data()
 void TestFonts::sameFace()
 {
     QFETCH(QFont, font);
-    const QFont served = servingFace(font);
+    const QFont served = substituteFont(font);
     const QString family = font.families().first();
     if (QFontDatabase::families().contains(family) && family != QLatin1String("Sans Serif"))
         QCOMPARE(served, font);
@@ -156,10 +156,10 @@ void TestFonts::layoutAsksByFace()
     // where the machine has one), and draws with the face Qt finds for Arial.
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(16);
-    const QString serving = servingFace(arial).families().first();
-    QCOMPARE(Form1->centralWidget()->font().families().first(), serving);
+    const QString substitute = substituteFont(arial).families().first();
+    QCOMPARE(Form1->centralWidget()->font().families().first(), substitute);
     QCOMPARE(QFontInfo(control<QLineEdit>(Form1, "Edit1")->font()).family(), QFontInfo(arial).family());
-    QCOMPARE(control<QLabel>(Form1, "Label13")->font().families().first(), serving);
+    QCOMPARE(control<QLabel>(Form1, "Label13")->font().families().first(), substitute);
 }
 
 void TestFonts::missingCharacterDrawn_data()

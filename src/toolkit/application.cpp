@@ -2,9 +2,9 @@
 #include "toolkit/application.h"
 
 #include "toolkit/accessibility.h"
-#include "toolkit/carriedfaces.h"
+#include "toolkit/embeddedfonts.h"
 #include "toolkit/modal.h"
-#include "toolkit/servingface.h"
+#include "toolkit/fontsubstitute.h"
 #include "toolkit/style.h"
 
 #include <QIcon>
@@ -72,8 +72,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    useCarriedFaces();
-    useServingFaceForApplication();
+    useEmbeddedFonts();
+    useSubstituteForApplicationFont();
     tellFocusFirst();
     useOwnAccessibleInterfaces();
     keepFocusThroughMenus();
@@ -126,13 +126,13 @@ bool TApplication::showFailureReport(const QString &message)
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        // A widget given a family that another face serves takes that face by name before
-        // it lays out any text, and has been told of its new font by then. Here, not where
-        // the layout's fonts are turned into pixel sizes (design.cpp), which is too late:
-        // the generated set-up gives a window's controls their font before it makes the
-        // fields, and a field lays out its text as soon as it is given it.
+        // A widget given a family that fontconfig substitutes takes the substitute by name
+        // before it lays out any text, and has been told of its new font by then. Here, not
+        // where the layout's fonts are turned into pixel sizes (design.cpp), which is too
+        // late: the generated set-up gives a window's controls their font before it makes
+        // the fields, and a field lays out its text as soon as it is given it.
         if (event->type() == QEvent::FontChange && receiver->isWidgetType()
-            && useServingFace(static_cast<QWidget *>(receiver)))
+            && useSubstituteFont(static_cast<QWidget *>(receiver)))
             return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception &failure) {

@@ -4,8 +4,9 @@
 //
 // Qt's own texts (the fields' context menus, key names, standard buttons, what a screen
 // reader announces) are Russian, as the program's are, whatever the desktop's language.
-// Before the first window is created, the faces the program carries and the face that
-// serves the application's font are put to use (carriedfaces.h, servingface.h).
+// Before the first window is created, the fonts embedded in the program and the face that
+// fontconfig substitutes for the application's font are put to use (embeddedfonts.h,
+// fontsubstitute.h).
 //
 // A failure (an exception) that escapes an event handler is caught here and shown by
 // the failure report, which lets the user go on or end the program.

@@ -1,7 +1,7 @@
-// The carried faces, registered from where they lie in the executable, nothing on disk.
-#include "toolkit/carriedfaces.h"
+// The fonts embedded in the executable, registered from where they lie there, nothing on disk.
+#include "toolkit/embeddedfonts.h"
 
-#ifdef NABORIUM_CARRIED_FONTS
+#ifdef NABORIUM_EMBEDDED_FONTS
 #include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
@@ -28,7 +28,7 @@ bool hasRegularAndBold(const QString &family)
 
 } // namespace
 
-void useCarriedFaces()
+void useEmbeddedFonts()
 {
     // Where fontconfig's own configuration has no alias for Arial, it would offer whatever
     // sans face comes first. As a Qt substitution instead, the mapping would make Qt work
@@ -40,7 +40,7 @@ void useCarriedFaces()
                                    FcFalse);
 
     // The machine's own faces have the same metrics and cost nothing more to start with;
-    // registering the carried ones has fontconfig read their character maps at start.
+    // registering the embedded ones has fontconfig read their character maps at start.
     if (hasRegularAndBold(QStringLiteral("Arial")) || hasRegularAndBold(liberationSans))
         return;
     for (const char *face : {"Regular", "Bold"}) {
@@ -54,7 +54,7 @@ void useCarriedFaces()
 
 #else
 
-void useCarriedFaces()
+void useEmbeddedFonts()
 {
 }
 

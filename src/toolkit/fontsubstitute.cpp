@@ -1,6 +1,6 @@
-// The faces that serve the families the windows ask for, found once per family through
-// fontconfig.
-#include "toolkit/servingface.h"
+// The faces fontconfig substitutes for the families the windows ask for, found once per
+// family.
+#include "toolkit/fontsubstitute.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -35,9 +35,10 @@ QList<QByteArray> askedLanguages()
     return languages;
 }
 
-// The family of the face fontconfig serves first for FAMILY in LANGUAGE, asked as Qt asks
-// for the faces that may serve a family (its fallback list, whose first face it draws with).
-QString servedFamily(const QByteArray &family, QFont::Style style, const QByteArray &language)
+// The family of the face fontconfig matches first for FAMILY in LANGUAGE, asked as Qt asks
+// for the faces that may stand for a family (its fallback list, whose first face it draws
+// with).
+QString matchedFamily(const QByteArray &family, QFont::Style style, const QByteArray &language)
 {
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
@@ -74,9 +75,9 @@ bool hasOwnFace(const QString &family)
     return !QFontDatabase::styles(family).isEmpty();
 }
 
-// FAMILY as the face that serves it is named; empty where Qt has a face of that name, or
-// where the face would not be the same one for every language Qt asks in.
-QString servingFamily(const QString &family, QFont::Style style)
+// The name of the face fontconfig substitutes for FAMILY; empty where Qt has a face of that
+// name, or where the face would not be the same one for every language Qt asks in.
+QString substituteFamily(const QString &family, QFont::Style style)
 {
     static QHash<QPair<QString, int>, QString> known;
     const QPair<QString, int> key(family, int(style));
@@ -84,62 +85,62 @@ QString servingFamily(const QString &family, QFont::Style style)
     if (found != known.cend())
         return *found;
 
-    QString serving;
+    QString substitute;
     if (!family.isEmpty() && !hasOwnFace(family)) {
         static const QList<QByteArray> languages = askedLanguages();
         const QByteArray name = family.toUtf8();
         for (const QByteArray &language : languages) {
-            const QString served = servedFamily(name, style, language);
-            if (served.isEmpty() || !hasOwnFace(served) || (!serving.isEmpty() && served != serving)) {
-                serving.clear();
+            const QString served = matchedFamily(name, style, language);
+            if (served.isEmpty() || !hasOwnFace(served) || (!substitute.isEmpty() && served != substitute)) {
+                substitute.clear();
                 break;
             }
-            serving = served;
+            substitute = served;
         }
     }
-    known.insert(key, serving);
-    return serving;
+    known.insert(key, substitute);
+    return substitute;
 }
 
 #endif
 
 } // namespace
 
-QFont servingFace(const QFont &font)
+QFont substituteFont(const QFont &font)
 {
 #ifdef NABORIUM_FONTCONFIG
     // A style hint or a fixed pitch adds a generic family to what Qt asks fontconfig for,
-    // which servingFamily does not ask with.
+    // which substituteFamily does not ask with.
     const QStringList families = font.families();
     if (families.isEmpty() || font.styleHint() != QFont::AnyStyle || font.fixedPitch())
         return font;
-    const QString serving = servingFamily(families.first(), font.style());
-    if (serving.isEmpty())
+    const QString substitute = substituteFamily(families.first(), font.style());
+    if (substitute.isEmpty())
         return font;
     QFont served = font;
-    QStringList servedFamilies = families;
-    servedFamilies.first() = serving;
-    served.setFamilies(servedFamilies);
+    QStringList substitutedFamilies = families;
+    substitutedFamilies.first() = substitute;
+    served.setFamilies(substitutedFamilies);
     return served;
 #else
     return font;
 #endif
 }
 
-void useServingFaceForApplication()
+void useSubstituteForApplicationFont()
 {
     const QFont font = QApplication::font();
-    const QFont served = servingFace(font);
+    const QFont served = substituteFont(font);
     if (served.families() != font.families())
         QApplication::setFont(served);
 }
 
-bool useServingFace(QWidget *widget)
+bool useSubstituteFont(QWidget *widget)
 {
     if (!widget->testAttribute(Qt::WA_SetFont))
         return false;
     const QFont font = widget->font();
-    const QFont served = servingFace(font);
+    const QFont served = substituteFont(font);
     if (served.families() == font.families())
         return false;
     widget->setFont(served);
