@@ -88,7 +88,7 @@ void TestLayout::controls_data()
     row("Label9", "QLabel", {448, 43, 214, 18}, false, "(12,5+45,5)*45/10*25%=65,25");
     row("Edit4", "QLineEdit", {448, 72, 344, 26}, true, "");
     row("Image5", "TImage", {824, 72, 26, 26}, true, "");
-    // Widened from 479: the instruction must stay on one line in Liberation Sans.
+    // 484 wide, not the designed 479: the instruction must stay on one line in Liberation Sans.
     row("Label10", "QLabel", {448, 112, 484, 24}, true, "7. Перепечатайте пословицу на английском языке и ее перевод:");
     row("Label11", "QLabel", {448, 144, 459, 18}, false, "A sound mind in a sound body. (В здоровом теле - здоровый дух)");
     row("Edit5", "QLineEdit", {448, 176, 504, 26}, true, "");

@@ -313,7 +313,7 @@ void passOnFocusNews(QAccessibleEvent *event)
         // The control taking the focus, before its focus is told: a screen reader reads
         // its selection and caret when it hears of the focus. Told after the focus, these
         // would be read when the screen reader comes to them, which may be after the next
-        // Tab has moved on: Orca then found the field's selection gone and said so.
+        // Tab has moved on, and Orca would find the field's selection gone and say so.
         if (object == focus && object != news.told)
             return;
         // A control without the focus: the field left behind dropping its selection, or

@@ -34,9 +34,9 @@ protected:
 };
 
 // Qt's document layout drops a paragraph's shaped text as soon as it has broken it into
-// lines, and shapes the whole paragraph again for every cursor blink and paint: a pasted
-// page kept a core busy while the pupil did nothing. Each paragraph keeps its shaping
-// instead, as a line edit does; what is drawn is the same.
+// lines, and shapes the whole paragraph again for every cursor blink and paint, which for a
+// pasted page keeps a core busy while the pupil does nothing. Each paragraph keeps its
+// shaping instead, as a line edit does; what is drawn is the same.
 void keepParagraphLayouts(QTextDocument *document, int from, int length)
 {
     for (QTextBlock block = document->findBlock(from);
