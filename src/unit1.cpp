@@ -99,6 +99,7 @@ QString checkAnnouncement(const QString &message, QList<int> wrong)
 struct TForm1::Exercise
 {
     int number; // on screen, in the instruction's text
+    // The numbered instruction, which the layout makes the field's label.
     QLabel *instruction;
     QLineEdit *field;
     TImage *mark;
