@@ -155,12 +155,6 @@ inline QStringList rightFor(const char *numbers)
     return answers;
 }
 
-inline QStringList with(QStringList answers, int exercise, const QString &text)
-{
-    answers[exercise - 1] = text;
-    return answers;
-}
-
 // Types each answer that is not null into its exercise's field.
 inline void typeAnswers(QWidget *window, const QStringList &answers)
 {

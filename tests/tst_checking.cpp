@@ -14,6 +14,13 @@ const QString edit6Start = QStringLiteral(
 const QString edit7Start = QStringLiteral(
     "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.");
 
+// ANSWERS with the answer of one exercise, by its number on screen, replaced by TEXT.
+QStringList with(QStringList answers, int exercise, const QString &text)
+{
+    answers[exercise - 1] = text;
+    return answers;
+}
+
 } // namespace
 
 class TestChecking : public QObject
