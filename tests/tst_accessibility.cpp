@@ -293,7 +293,7 @@ void TestAccessibility::resultLineReachesScreenReader()
     QLabel *result = control<QLabel>(m_form, "Label13");
     answerRight("12345");
     clickCheck(m_form);
-    const QString message = QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4");
+    const QString &message = grade4;
     QCOMPARE(result->text(), message);
     QList<Recorded> changes = eventsOf(result, QAccessible::NameChanged);
     QCOMPARE(changes.size(), 1);
