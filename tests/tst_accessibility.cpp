@@ -689,9 +689,11 @@ void TestAccessibility::textBoxReadsAsQtsOwn()
         for (const Ask ask : {Ask(&QAccessibleTextInterface::textAtOffset),
                               Ask(&QAccessibleTextInterface::textBeforeOffset),
                               Ask(&QAccessibleTextInterface::textAfterOffset)}) {
-            if (offset == 0 && ask == Ask(&QAccessibleTextInterface::textBeforeOffset))
-                continue; // before the first: both ask Qt for an offset of -1, which it warns of
             int start = -1, end = -1, qtsStart = -1, qtsEnd = -1;
+            // Before the first unit both ask the text for an offset of -1, which Qt warns of.
+            qtsText->textAtOffset(offset, boundary, &qtsStart, &qtsEnd);
+            if (qtsStart == 0 && ask == Ask(&QAccessibleTextInterface::textBeforeOffset))
+                continue;
             const QString said = (text->*ask)(offset, boundary, &start, &end);
             QCOMPARE(said, (qtsText->*ask)(offset, boundary, &qtsStart, &qtsEnd));
             QCOMPARE(start, qtsStart);
