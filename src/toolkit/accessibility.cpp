@@ -1,6 +1,6 @@
 // What screen readers are told beyond Qt's own widgets: announcements through a notification
-// object of the window's own, the fields' characters where they are drawn, the roles the
-// layouts give, and the order of focus news.
+// object of the window's own, the fields' characters where they are drawn, the caret's box
+// after a text's end, the roles the layouts give, and the order of focus news.
 #include "toolkit/accessibility.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -137,8 +137,8 @@ public:
         const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QTextLine line = laidOut();
         const qreal x = caret.x() + 5 + line.cursorToX(offset) - line.cursorToX(field->cursorPosition());
-        const qreal width = end ? qMax(1, field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field))
-                                : line.cursorToX(offset + 1) - line.cursorToX(offset);
+        const int caretWidth = field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
+        const qreal width = end ? qMax(1, caretWidth) : line.cursorToX(offset + 1) - line.cursorToX(offset);
         const int height = end ? qCeil(line.height()) : field->fontMetrics().height();
         const QRect box(qRound(qMin(x, x + width)), caret.y(), qRound(qAbs(width)), height);
         return QRect(field->mapToGlobal(box.topLeft()), box.size());
