@@ -5,13 +5,17 @@
 #include "support.h"
 #include "toolkit/accessibility.h"
 #include "unit1.h"
+#include "unit2.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
+
+#include <memory>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -103,6 +107,10 @@ private slots:
     void nothingAnnouncedWithoutScreenReader();
     void fieldCharactersWhereShown_data();
     void fieldCharactersWhereShown();
+    void endOfTextIsTheCaret_data();
+    void endOfTextIsTheCaret();
+    void textBoxReadsAsQtsOwn_data();
+    void textBoxReadsAsQtsOwn();
     void focusIsToldFirst_data();
     void focusIsToldFirst();
     void selectionsOffTheFocusAreNotTold();
@@ -116,6 +124,11 @@ private:
     QList<Recorded> announcements() const;
 
     TForm1 *m_form = nullptr;
+    // A plain text box in a window of its own, whose interface is Qt's, made before the
+    // program's factory was installed: what the About window's memo must answer as, but at
+    // the end of its text.
+    std::unique_ptr<QWidget> m_qtsWindow;
+    QTextEdit *m_qtsTextBox = nullptr;
 };
 
 void TestAccessibility::initTestCase()
@@ -125,6 +138,9 @@ void TestAccessibility::initTestCase()
     QVERIFY(platform);
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
+    m_qtsWindow = std::make_unique<QWidget>();
+    m_qtsTextBox = new QTextEdit(m_qtsWindow.get());
+    QVERIFY(accessible(m_qtsTextBox)->textInterface());
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
 }
@@ -503,6 +519,205 @@ void TestAccessibility::fieldCharactersWhereShown()
         // Nearer its left edge than its right, a point in the character is before it.
         QCOMPARE(textIface->offsetAtPoint(QPoint(ch.left() + ch.width() / 4, ch.center().y())), side.offset);
     }
+}
+
+void TestAccessibility::endOfTextIsTheCaret_data()
+{
+    const QString latin = QStringLiteral("No bees, no honey; no work, no money. ").repeated(4);
+    const QString cyrillic = QStringLiteral("Без труда не выловишь и рыбку из пруда. ").repeated(4);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("emptied"); // before typing
+    QTest::addColumn<QString>("typed"); // at the end; a line feed is Enter
+    QTest::newRow("field, empty") << "Edit1" << true << QString();
+    QTest::newRow("field, Latin") << "Edit1" << true << QStringLiteral("No bees");
+    QTest::newRow("field, Cyrillic") << "Edit1" << true << QStringLiteral("Без труда");
+    QTest::newRow("field, Latin, scrolled") << "Edit1" << true << latin;
+    QTest::newRow("field, Cyrillic, scrolled") << "Edit1" << true << cyrillic;
+    QTest::newRow("prefilled field, typed on") << "Edit7" << false << QStringLiteral(" Ока");
+    QTest::newRow("memo, as designed") << "Memo1" << false << QString();
+    QTest::newRow("memo, empty") << "Memo1" << true << QString();
+    QTest::newRow("memo, a short line") << "Memo1" << true << QStringLiteral("Без труда");
+    QTest::newRow("memo, scrolled down") << "Memo1" << false
+        << QStringLiteral("\nБез труда не выловишь\nи рыбку\nиз пруда.").repeated(3);
+}
+
+// Where the pupil types, after the last character (or in an empty box), the box asked for
+// is the caret's own as drawn, a line high, inside the control however far it has
+// scrolled: a magnifier that follows the caret asks for the box at the caret's offset.
+void TestAccessibility::endOfTextIsTheCaret()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, emptied);
+    QFETCH(QString, typed);
+    TForm2 about;
+    QWidget *control = m_form->findChild<QLineEdit *>(name);
+    if (!control) {
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        control = ::control<QTextEdit>(&about, qPrintable(name));
+    }
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_End);
+    QTest::keyClick(control, Qt::Key_End, Qt::ControlModifier);
+    if (emptied) {
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_Delete);
+    }
+    const QStringList lines = typed.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(control, Qt::Key_Return);
+        typeText(control, lines.at(i));
+    }
+    // A field scrolls to its caret as it paints.
+    control->repaint();
+
+    QAccessibleTextInterface *text = accessible(control)->textInterface();
+    QVERIFY(text);
+    const int count = text->characterCount();
+    QCOMPARE(text->cursorPosition(), count);
+    QVERIFY(typed.isEmpty() || text->text(0, count).endsWith(lines.last()));
+    QCOMPARE(count == 0, emptied && typed.isEmpty());
+
+    // The caret as the control draws it, on the screen, and what of the control shows.
+    QRect caret;
+    QRect shown;
+    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        struct Field : QLineEdit {
+            using QLineEdit::cursorRect;
+        };
+        const QRect cursor = (field->*(&Field::cursorRect))();
+        // The field's cursor rectangle reaches round the caret, drawn a line high.
+        caret = QRect(caretOnScreen(field), field->mapToGlobal(cursor.topLeft()).y(), 1, cursor.height());
+        shown = QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    } else {
+        auto *box = static_cast<QTextEdit *>(control);
+        const QRect cursor = box->cursorRect();
+        caret = QRect(box->viewport()->mapToGlobal(cursor.topLeft()), cursor.size());
+        shown = QRect(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size());
+    }
+    const QRect box = text->characterRect(count);
+    const QByteArray where = QStringLiteral("the box after %1 characters at %2,%3 %4x%5, the caret at %6,%7 %8x%9, the control shows %10,%11 %12x%13")
+                                 .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                 .arg(caret.x()).arg(caret.y()).arg(caret.width()).arg(caret.height())
+                                 .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                 .toUtf8();
+    QVERIFY2(shown.contains(caret.center()), where.constData());
+    QVERIFY2(qAbs(box.left() - caret.left()) <= 1, where.constData());
+    QVERIFY2(qAbs(box.top() - caret.top()) <= 1, where.constData());
+    QVERIFY2(qAbs(box.height() - caret.height()) <= 1, where.constData());
+    QVERIFY2(box.width() >= 1 && box.width() <= caret.width() + 1, where.constData());
+}
+
+void TestAccessibility::textBoxReadsAsQtsOwn_data()
+{
+    QTest::addColumn<int>("offset"); // -1: the end of the text
+    QTest::newRow("first") << 0;
+    QTest::newRow("in a word") << 5;
+    QTest::newRow("a line's last space") << 27;
+    QTest::newRow("a line's end") << 28;
+    QTest::newRow("a line's first") << 29;
+    QTest::newRow("a quote") << 84;
+    QTest::newRow("last line") << 210;
+    QTest::newRow("last character") << 220;
+    QTest::newRow("end") << -1;
+}
+
+// What a screen reader reads of the About window's memo is what Qt's own interface for a
+// text box tells, for the same text laid out alike: the texts around an offset at every
+// boundary, the attributes, where characters are (relative to the box), states, selection.
+// At the end of the text Qt's has an empty box, the memo the caret's.
+void TestAccessibility::textBoxReadsAsQtsOwn()
+{
+    QFETCH(int, offset);
+    TForm2 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto *memo = control<QTextEdit>(&about, "Memo1");
+    QTextEdit *qts = m_qtsTextBox;
+    qts->setDocument(memo->document()->clone(qts));
+    qts->setFont(memo->font());
+    qts->setFrameStyle(memo->frameStyle());
+    qts->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    qts->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    qts->resize(memo->size());
+    m_qtsWindow->resize(about.size());
+    m_qtsWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_qtsWindow.get()));
+    QCOMPARE(qts->viewport()->size(), memo->viewport()->size());
+
+    QAccessibleInterface *ours = accessible(memo);
+    QAccessibleInterface *theirs = accessible(qts);
+    QVERIFY(ours != theirs);
+    QCOMPARE(ours->role(), theirs->role());
+    // Which of the two has the focus is no matter here.
+    const auto unfocused = [](QAccessible::State state) {
+        state.focused = state.active = false;
+        return state;
+    };
+    QCOMPARE(unfocused(ours->state()), unfocused(theirs->state()));
+    QCOMPARE(ours->text(QAccessible::Value), theirs->text(QAccessible::Value));
+    QAccessibleTextInterface *text = ours->textInterface();
+    QAccessibleTextInterface *qtsText = theirs->textInterface();
+    QVERIFY(text && qtsText && ours->editableTextInterface());
+    const int count = text->characterCount();
+    QCOMPARE(count, qtsText->characterCount());
+    QCOMPARE(count, memo->toPlainText().size());
+    QCOMPARE(text->text(0, count), qtsText->text(0, count));
+    if (offset < 0)
+        offset = count;
+    QVERIFY(offset <= count);
+
+    using Boundary = QAccessible::TextBoundaryType;
+    for (const Boundary boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                    QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+        using Ask = QString (QAccessibleTextInterface::*)(int, Boundary, int *, int *) const;
+        for (const Ask ask : {Ask(&QAccessibleTextInterface::textAtOffset),
+                              Ask(&QAccessibleTextInterface::textBeforeOffset),
+                              Ask(&QAccessibleTextInterface::textAfterOffset)}) {
+            int start = -1, end = -1, qtsStart = -1, qtsEnd = -1;
+            // Before the first unit both ask the text for an offset of -1, which Qt warns of.
+            qtsText->textAtOffset(offset, boundary, &qtsStart, &qtsEnd);
+            if (qtsStart == 0 && ask == Ask(&QAccessibleTextInterface::textBeforeOffset))
+                continue;
+            const QString said = (text->*ask)(offset, boundary, &start, &end);
+            QCOMPARE(said, (qtsText->*ask)(offset, boundary, &qtsStart, &qtsEnd));
+            QCOMPARE(start, qtsStart);
+            QCOMPARE(end, qtsEnd);
+        }
+    }
+    int start = -1, end = -1, qtsStart = -1, qtsEnd = -1;
+    QCOMPARE(text->attributes(offset, &start, &end), qtsText->attributes(offset, &qtsStart, &qtsEnd));
+    QCOMPARE(start, qtsStart);
+    QCOMPARE(end, qtsEnd);
+    QVERIFY(text->attributes(offset, &start, &end).startsWith(QLatin1String("font-family:")));
+
+    const QPoint origin = memo->viewport()->mapToGlobal(QPoint(0, 0));
+    const QPoint qtsOrigin = qts->viewport()->mapToGlobal(QPoint(0, 0));
+    const QRect qtsBox = qtsText->characterRect(offset);
+    if (offset < count) {
+        // A line break has no width, every other character has a box.
+        QCOMPARE(qtsBox.isEmpty(), memo->toPlainText().at(offset) == u'\n');
+        QCOMPARE(text->characterRect(offset).translated(-origin), qtsBox.translated(-qtsOrigin));
+        const QPoint inside = qtsBox.center() - qtsOrigin;
+        QCOMPARE(text->offsetAtPoint(origin + inside), qtsText->offsetAtPoint(qtsOrigin + inside));
+    } else {
+        QCOMPARE(qtsBox.size(), QSize(0, 0));
+        QVERIFY(!text->characterRect(offset).isEmpty());
+    }
+
+    const int to = qMin(offset + 7, count);
+    text->setSelection(0, offset, to);
+    qtsText->setSelection(0, offset, to);
+    QCOMPARE(text->selectionCount(), qtsText->selectionCount());
+    text->selection(0, &start, &end);
+    qtsText->selection(0, &qtsStart, &qtsEnd);
+    QCOMPARE(start, qtsStart);
+    QCOMPARE(end, qtsEnd);
+    QCOMPARE(memo->textCursor().selectedText(), qts->textCursor().selectedText());
+    QCOMPARE(text->cursorPosition(), qtsText->cursorPosition());
+    m_qtsWindow->hide();
 }
 
 void TestAccessibility::focusIsToldFirst_data()

@@ -1,6 +1,7 @@
 // What screen readers are told beyond what Qt's widgets tell them on their own: short
 // announcements that nothing on screen shows, the characters of a field where it draws
-// them, the roles the layouts give, and the order in which they hear of the focus.
+// them, the caret's box after a text's end, the roles the layouts give, and the order in
+// which they hear of the focus.
 //
 // An announcement comes from an object of the window's that screen readers know as a
 // notification and that no review reaches: it has no place on screen and is not among the
@@ -29,7 +30,10 @@ void tellFocusFirst();
 // thing. A field: everything a screen reader hears of it stays as Qt's, but each character
 // lies where the field draws it, scrolled, so that a magnifier follows the caret there (Qt's
 // own interface places the characters as if the text never scrolled, so once a field's text
-// is wider than the field, its caret lies beyond the field's right edge). A picture control
+// is wider than the field, its caret lies beyond the field's right edge). After the last
+// character of a field or a text box (QTextEdit), where the caret stands as the pupil
+// types, the box is the caret's; Qt's has none there. A text box answers all else as Qt's
+// own interface does. A picture control
 // (TImage) reads as an image, and a window whose layout sets accessibleRole to "dialog"
 // (design.h) as a dialog, named by its title. Called once, by TApplication::Initialize, before
 // the first window is made: a window's layout names its controls, and naming a control makes

@@ -12,11 +12,17 @@ def descendants(root):
         yield from descendants(child)
 
 
-def find_window(pid):
+def find_app(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is not None and app.get_process_id() == pid:
-            for window in app:
-                if window is not None and window.name == "Набориум":
-                    return window
+            return app
+    return None
+
+
+def find_window(pid):
+    app = find_app(pid)
+    for window in app or []:
+        if window is not None and window.name == "Набориум":
+            return window
     return None

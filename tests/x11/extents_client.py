@@ -9,12 +9,15 @@ It answers one line on stdout for each command line on stdin, in screen coordina
   window                  "X Y W H" of the window "Набориум"
   control NAME            "X Y W H" of the field named NAME ("Задание 1")
   caret NAME              "OFFSET" of the field's caret
-  char NAME OFFSET        "X Y W H" of the field's character at OFFSET
+  count NAME              "COUNT", how many characters the field holds
+  char NAME OFFSET        "X Y W H" of the field's character at OFFSET (at COUNT, after
+                          the last one)
   at X Y                  "ROLE NAME" of the control the program finds at that point
   moves NAME              the caret offsets the field's caret-moved events told since the
                           last "moves", separated by commas ("-" for none)
-Arguments are separated by tabs. A field is a control with an editable text; a mark of
-the same exercise has the same name.
+Arguments are separated by tabs. A field is a control with an editable text, in any
+window of the program (the About window's memo, "Описание программы", once it shows); a
+mark of the same exercise has the same name.
 Anything wrong ends it with a message on stderr and exit status 1.
 """
 
@@ -25,7 +28,7 @@ import time
 from gi.repository import GLib
 import pyatspi
 
-from atspi_tree import descendants, find_window
+from atspi_tree import descendants, find_app, find_window
 
 TIMEOUT = 20  # seconds for the window to appear
 
@@ -71,10 +74,13 @@ def main():
             if time.monotonic() > deadline:
                 fail(f"no window 'Набориум' of process {pid} in the accessibility tree")
             time.sleep(0.1)
-    fields = {obj.name: obj for obj in descendants(window)
-              if obj.name and obj.getState().contains(pyatspi.STATE_EDITABLE)}
+    fields = {}
 
     def control(name):
+        if name not in fields:
+            # A window shown since the last look brings its fields.
+            fields.update({obj.name: obj for obj in descendants(find_app(pid))
+                           if obj.name and obj.getState().contains(pyatspi.STATE_EDITABLE)})
         if name not in fields:
             fail(f"no field named {name!r}")
         return fields[name]
@@ -95,6 +101,8 @@ def main():
             reply = box(control(args[0]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
         elif command == "caret":
             reply = str(control(args[0]).queryText().caretOffset)
+        elif command == "count":
+            reply = str(control(args[0]).queryText().characterCount)
         elif command == "char":
             reply = " ".join(str(v) for v in control(args[0]).queryText().getCharacterExtents(
                 int(args[1]), pyatspi.DESKTOP_COORDS))

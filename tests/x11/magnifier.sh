@@ -2,8 +2,10 @@
 # them, as a magnifier that follows the caret and a screen reader's mouse review ask
 # (extents_client.py): the window against its X window, Edit1 against its box on the
 # screen, both in the screen's pixels; after typing past Edit1's width, the caret's
-# character inside the field, where the caret is drawn; after Home, the first character at
-# the field's left edge; the control at the middle of a mark and of Edit6; and a
+# character inside the field, where the caret is drawn; the box after the last character
+# (where the caret stands in an empty field and after typing, and in the About window's
+# memo after ctrl+End) at the caret drawn, found as what blinks; after Home, the first character at the field's
+# left edge; the control at the middle of a mark and of Edit6; and a
 # caret-moved event for every key that moves the caret, and for a paste.
 # At 100 %, and with Qt scaling the program by 1.5 and 2 where its Qt converts to the
 # screen's pixels (NABORIUM_STATIC_QT=1, the static Qt with its bridge mended): Debian's
@@ -71,6 +73,45 @@ rightmost_ink() {
         awk -v ground="$ground" '$2 != ground && $1 > right { right = $1 } END { print right + 0 }'
 }
 
+# caret_drawn X Y W H: "LEFT TOP RIGHT BOTTOM" on the screen of the caret drawn in a region
+# of the program's window (client coordinates), a text box's inside. The caret blinks and
+# nothing else there changes: it is what differs between a shot and a later one, shots
+# taken a fifth of a second apart for up to three seconds.
+caret_drawn() {
+    local i found= l t r b
+    shot "$lib_work/caret0.ppm"
+    for i in $(seq 15); do
+        sleep 0.2
+        shot "$lib_work/caret1.ppm"
+        found=$(convert "$lib_work/caret0.ppm" "$lib_work/caret1.ppm" -compose difference -composite \
+            -crop "${3}x${4}+${1}+${2}" +repage -depth 8 txt:- |
+            sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4 \5/p' |
+            awk '$3 + $4 + $5 > 0 {
+                     if (n++ == 0) { l = r = $1; t = b = $2 }
+                     if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 < t) t = $2; if ($2 > b) b = $2 }
+                 END { if (n) print l, t, r, b }')
+        [ -n "$found" ] && break
+    done
+    [ -n "$found" ] || fail "at scale $scale, no caret blinks in the region $*"
+    read -r l t r b <<<"$found"
+    echo "$((client_x + $1 + l)) $((client_y + $2 + t)) $((client_x + $1 + r)) $((client_y + $2 + b))"
+}
+
+# caret_box_is WHAT BUS-BOX CARET: the box the bus gives after the last character ("X Y W
+# H") is the caret drawn, as caret_drawn found it ("LEFT TOP RIGHT BOTTOM"), give or take
+# a pixel and the scale's rounding.
+caret_box_is() {
+    local x y w h left top right bottom slack
+    read -r x y w h <<<"$2"
+    read -r left top right bottom <<<"$3"
+    note "$1: bus $x,$y ${w}x$h; the caret drawn at $left..$right, rows $top..$bottom"
+    slack=$(($(scaled 1) + 1))
+    near "$1's left edge" "$x" "$left" "$slack"
+    near "$1's right edge" $((x + w - 1)) "$right" "$slack"
+    near "$1's top edge" "$y" "$top" "$slack"
+    near "$1's bottom edge" $((y + h - 1)) "$bottom" "$slack"
+}
+
 # moves_end_at WHAT OFFSET: the caret-moved events since the last look came, the last at OFFSET.
 moves_end_at() {
     local told
@@ -126,9 +167,15 @@ for scale in $scales; do
     near "Edit1's width" "$w" "$ew" 2
     near "Edit1's height" "$h" "$eh" 2
 
-    note "typing ${#typed} letters into Edit1, past its width"
+    border=$(scaled 3)
+    inside="$((ex - client_x + border)) $((ey - client_y + border)) $((ew - 2 * border)) $((eh - 2 * border))"
     xdotool mousemove $((ex + $(scaled 10))) $((ey + eh / 2)) click 1 || fail "xdotool could not click"
     ask moves 'Задание 1' >/dev/null
+    [ "$(ask count 'Задание 1')" = 0 ] || fail "at scale $scale, Edit1 is not empty at start"
+    # shellcheck disable=SC2086
+    caret_box_is "the box in empty Edit1" "$(ask char 'Задание 1' 0)" "$(caret_drawn $inside)"
+
+    note "typing ${#typed} letters into Edit1, past its width"
     xdotool type --delay "$lib_key_delay" "$typed" || fail "xdotool could not type"
     caret=$(ask caret 'Задание 1')
     [ "$caret" = "${#typed}" ] || fail "at scale $scale, the caret is at $caret after typing ${#typed} letters"
@@ -137,7 +184,6 @@ for scale in $scales; do
     shot "$lib_work/typed.ppm"
     # Inside the frame; the caret is the last thing drawn, when it shows, just after the
     # last letter otherwise.
-    border=$(scaled 3)
     ink=$(rightmost_ink "$lib_work/typed.ppm" $((ex - client_x + border)) $((ey - client_y + border)) \
         $((ew - 2 * border)) $((eh - 2 * border)))
     ink=$((ex + border + ink))
@@ -147,6 +193,9 @@ for scale in $scales; do
     [ "$y" -ge "$ey" ] && [ $((y + h)) -le $((ey + eh)) ] ||
         fail "at scale $scale, the caret's character at $y..$((y + h)) is outside Edit1's rows ($ey..$((ey + eh)))"
     near "the caret's character's right edge" $((x + w)) "$ink" $(scaled 3)
+    [ "$(ask count 'Задание 1')" = "$caret" ] || fail "at scale $scale, the caret is not after the last letter"
+    # shellcheck disable=SC2086
+    caret_box_is "the box after the last letter" "$(ask char 'Задание 1' "$caret")" "$(caret_drawn $inside)"
 
     key Left Left
     moves_end_at "Left Left" $((caret - 2))
@@ -172,6 +221,24 @@ for scale in $scales; do
         [ "${found#*$'\t'}" = "$(accessible_name "$name")" ] ||
             fail "at scale $scale, the control at the middle of $name is '${found//$'\t'/ }'"
     done
+
+    note "the About window's memo, its caret after the last character"
+    main_win=$app_win
+    xdotool mousemove --window "$app_win" $(scaled 30) $((form_top / 2)) click 1 ||
+        fail "xdotool could not click the menu bar"
+    app_wait_window 'О программе'
+    client_geometry
+    key ctrl+End
+    count=$(ask count 'Описание программы')
+    [ "$(ask caret 'Описание программы')" = "$count" ] ||
+        fail "at scale $scale, ctrl+End left the memo's caret before its end"
+    control_rect Memo1 "$lib_about_layout"
+    # shellcheck disable=SC2046
+    caret_box_is "the memo's box after its last character" "$(ask char 'Описание программы' "$count")" \
+        "$(caret_drawn $(scaled $((ctl_x + 3))) $(scaled $((ctl_y + 3))) $(scaled $((ctl_w - 6))) $(scaled $((ctl_h - 6))))"
+    close_window "$app_win" "the About window"
+    wait_for "$lib_timeout" "the About window to close" about_gone
+    app_win=$main_win
 
     exec 5>&- 6<&-
     wait "$client_pid" || fail "the AT-SPI client failed"
