@@ -15,9 +15,12 @@
 
 // QTEST_MAIN, with our accessible interfaces installed before the first window, as the
 // program's TApplication::Initialize installs them.
-#define NABORIUM_TEST_MAIN(TestObject) \
+#define NABORIUM_TEST_MAIN(TestObject) NABORIUM_TEST_MAIN_AFTER(TestObject, )
+// The same, with a statement run before the factory is installed.
+#define NABORIUM_TEST_MAIN_AFTER(TestObject, before) \
     QTEST_MAIN_WRAPPER(TestObject, QApplication app(argc, argv); \
-                       app.setAttribute(Qt::AA_Use96Dpi, true); useOwnAccessibleInterfaces();)
+                       app.setAttribute(Qt::AA_Use96Dpi, true); before; \
+                       useOwnAccessibleInterfaces();)
 
 template<typename Control>
 Control *control(QWidget *window, const QString &name)

@@ -77,6 +77,19 @@ void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
     }
 }
 
+// A plain text box in a window of its own whose interface is Qt's, made before the
+// program's factory is installed: what the About window's memo must answer as, but at the
+// end of its text.
+QWidget *qtsWindow = nullptr;
+QTextEdit *qtsTextBox = nullptr;
+
+void makeQtsTextBox()
+{
+    qtsWindow = new QWidget;
+    qtsTextBox = new QTextEdit(qtsWindow);
+    QAccessible::queryAccessibleInterface(qtsTextBox);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -124,9 +137,7 @@ private:
     QList<Recorded> announcements() const;
 
     TForm1 *m_form = nullptr;
-    // A plain text box in a window of its own, whose interface is Qt's, made before the
-    // program's factory was installed: what the About window's memo must answer as, but at
-    // the end of its text.
+    // Qt's own text box (qtsTextBox), owned here once the test runs.
     std::unique_ptr<QWidget> m_qtsWindow;
     QTextEdit *m_qtsTextBox = nullptr;
 };
@@ -138,8 +149,8 @@ void TestAccessibility::initTestCase()
     QVERIFY(platform);
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
-    m_qtsWindow = std::make_unique<QWidget>();
-    m_qtsTextBox = new QTextEdit(m_qtsWindow.get());
+    m_qtsWindow.reset(qtsWindow);
+    m_qtsTextBox = qtsTextBox;
     QVERIFY(accessible(m_qtsTextBox)->textInterface());
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
@@ -801,5 +812,5 @@ void TestAccessibility::selectionsOffTheFocusAreNotTold()
     QCOMPARE(eventsOf(control<QPushButton>(m_form, "Button2"), QAccessible::Focus).size(), 1);
 }
 
-NABORIUM_TEST_MAIN(TestAccessibility)
+NABORIUM_TEST_MAIN_AFTER(TestAccessibility, makeQtsTextBox())
 #include "tst_accessibility.moc"
