@@ -4,8 +4,9 @@
 # (uia_client.cpp) reads:
 # - the tree: each field named by its instruction, with its sample as its full description
 #   (none for exercises 3 and 5, whose text is their value), the marks and the buttons;
-# - the focus events of Tab through the whole window, in the layout's Tab order, back to
-#   Edit1, each with the same name and description;
+# - Tab through the whole window, in the layout's Tab order, back to Edit1: the focused
+#   element after each Tab with the same name and description, and the program's focus
+#   event for each (Wine's trace: Wine 10 delivers none of them to a client);
 # - the marks' names after a check and after a reset; the announcements' texts, from Wine's
 #   trace of the program's UiaRaiseNotificationEvent calls (Wine 10 delivers no
 #   notification to a client);
@@ -58,10 +59,10 @@ note "Wine $(wine10 --version) in $w10: a new prefix"
 wine10 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
 # As tests/windows/prefix.sh makes the Wine 8 one: Windows 10, Windows' fonts' stand-ins and
 # its tooltip colour.
-wine10 reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null &&
+wine10 reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 &&
     cp "$w10"/usr/share/wine/fonts/*.ttf "$share/prefix/drive_c/windows/Fonts/" &&
-    wine10 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null &&
-    wine10 reg add 'HKCU\Control Panel\Colors' /v InfoWindow /d '255 255 225' /f >/dev/null ||
+    wine10 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 &&
+    wine10 reg add 'HKCU\Control Panel\Colors' /v InfoWindow /d '255 255 225' /f >/dev/null 2>&1 ||
     fail "could not set up the prefix"
 chroot "$w10" env WINEPREFIX=/test/prefix /usr/lib/wine/wineserver -w
 
@@ -206,32 +207,28 @@ WINEDEBUG=trace+uiautomation start
 expect_names
 expect_marks ""
 
-# Tab through the whole window, from Edit1 (which has the focus at start) back to it.
-coproc focus { uia focus 'Набориум' 40; }
-focus_pid=$focus_PID
-IFS= read -r -t 60 -u "${focus[0]}" ready && [ "$ready" = ready ] || fail "the focus client did not start"
+# Tab through the whole window, from Edit1 (which has the focus at start) back to it: after
+# each Tab the element with the keyboard focus (HasKeyboardFocus), in the layout's Tab order,
+# with its name and description; and the program's focus event for each, from Wine's trace of
+# its UiaRaiseAutomationEvent calls (20005 is UIA_AutomationFocusChangedEventId): Wine 10 hands
+# a client's focus handler none of them, only the focus changes that Windows' own events tell.
+raised_before=$(grep -c 'UiaRaiseAutomationEvent (.*, 20005)' "$lib_work/app.log")
 set_layout us
-for _ in $tab_order; do
+i=0
+for name in $(echo $tab_order | cut -d' ' -f2-) Edit1; do
+    i=$((i + 1))
     key Tab
     sleep 0.5
-done
-heard=()
-while IFS= read -r -t 5 -u "${focus[0]}" line; do
-    heard+=("$line")
-    [ ${#heard[@]} -lt 9 ] || break
-done
-kill "$focus_pid" 2>/dev/null
-# The stops after Edit1, then Edit1 again.
-want_order=$(echo $tab_order | cut -d' ' -f2-)" Edit1"
-i=0
-for name in $want_order; do
-    line=${heard[$i]:-}
-    note "Tab $((i + 1)): $line"
-    [[ $(cut -f2 <<<"$line") == *"$name" ]] || fail "Tab $((i + 1)) focused '$line', expected $name"
+    tree
+    line=$(awk -F'\t' '$1 == "element" && $6 == 1 { sub(/^element\t/, ""); print; exit }' "$lib_work/tree.txt")
+    note "Tab $i: $(cut -f2-4 <<<"$line")"
+    [[ $(cut -f2 <<<"$line") == *".$name" ]] || fail "Tab $i focused '$line', expected $name"
     [ "$(cut -f3,4 <<<"$line")" = "$(expected "$name")" ] ||
-        fail "Tab $((i + 1)) into $name told '$(cut -f3,4 <<<"$line")', not '$(expected "$name")'"
-    i=$((i + 1))
+        fail "Tab $i into $name reads '$(cut -f3,4 <<<"$line")', not '$(expected "$name")'"
 done
+raised=$(($(grep -c 'UiaRaiseAutomationEvent (.*, 20005)' "$lib_work/app.log") - raised_before))
+note "the program raised $raised focus events for $i Tabs"
+[ "$raised" -ge "$i" ] || fail "the program raised $raised focus events for $i Tabs"
 
 read -r x y <<<"$(centre Button1)"
 click_at "$x" "$y"
@@ -243,11 +240,11 @@ click_at "$x" "$y"
 sleep 1
 tree
 expect_marks ""
-# debugstr_w writes each character beyond ASCII as \xNNNN.
+# Wine writes each character beyond ASCII as a backslash and four hexadecimal digits.
 said=$(grep 'UiaRaiseNotificationEvent' "$lib_work/app.log" | python3 -c '
 import re, sys
 for line in sys.stdin:
-    print(re.sub(r"\\x([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), line.rstrip()))')
+    print(re.sub(r"\\([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), line.rstrip()))')
 note "announced: $said"
 grep -qF 'L"Ты не выполнил задания. Попробуй еще. Неверно: задания 1, 2, 3, 4, 5, 6, 7."' <<<"$said" ||
     fail "no UiaRaiseNotificationEvent with the check's result"

@@ -4,9 +4,6 @@
 //   uia_client tree TITLE
 //       every element under the window: "element" TYPE AUTOMATION-ID NAME FULL-DESCRIPTION
 //       FOCUSED(0/1) X Y WIDTH HEIGHT
-//   uia_client focus TITLE SECONDS
-//       "ready" once it listens, then for each focus change for SECONDS: "focus"
-//       AUTOMATION-ID NAME FULL-DESCRIPTION
 //   uia_client caret TITLE
 //       the system caret of the window's thread (GetGUIThreadInfo): "caret" X Y WIDTH HEIGHT
 //       on the screen, or "caret none"
@@ -55,13 +52,14 @@ void line(const std::string &text)
     std::fflush(stdout);
 }
 
-std::string fullDescription(IUIAutomationElement *element)
+// A text property. Wine 10 answers GetCurrentPropertyValueEx, but neither
+// GetCurrentPropertyValue nor get_CurrentAutomationId (E_NOTIMPL).
+std::string property(IUIAutomationElement *element, PROPERTYID id)
 {
     VARIANT value;
     VariantInit(&value);
     std::string out;
-    if (SUCCEEDED(element->GetCurrentPropertyValue(UIA_FullDescriptionPropertyId, &value))
-        && value.vt == VT_BSTR)
+    if (SUCCEEDED(element->GetCurrentPropertyValueEx(id, FALSE, &value)) && value.vt == VT_BSTR)
         out = utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
     VariantClear(&value);
     return out;
@@ -69,16 +67,10 @@ std::string fullDescription(IUIAutomationElement *element)
 
 std::string describe(IUIAutomationElement *element)
 {
-    BSTR id = nullptr;
     BSTR name = nullptr;
-    element->get_CurrentAutomationId(&id);
     element->get_CurrentName(&name);
-    std::string out = taken(id);
-    out += '\t';
-    out += taken(name);
-    out += '\t';
-    out += fullDescription(element);
-    return out;
+    return property(element, UIA_AutomationIdPropertyId) + '\t' + taken(name) + '\t'
+           + property(element, UIA_FullDescriptionPropertyId);
 }
 
 // The visible top-level window with this title.
@@ -100,32 +92,6 @@ HWND findWindow(const std::wstring &title)
     }
     return nullptr;
 }
-
-class FocusHandler : public IUIAutomationFocusChangedEventHandler
-{
-public:
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_references); }
-    ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&m_references); }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IUIAutomationFocusChangedEventHandler) {
-            *object = static_cast<IUIAutomationFocusChangedEventHandler *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement *sender) override
-    {
-        if (sender)
-            line("focus\t" + describe(sender));
-        return S_OK;
-    }
-
-private:
-    LONG m_references = 1;
-};
 
 int tree(IUIAutomation *automation, HWND window)
 {
@@ -151,13 +117,15 @@ int tree(IUIAutomation *automation, HWND window)
         if (FAILED(elements->GetElement(i, &element)) || !element)
             continue;
         CONTROLTYPEID type = 0;
-        BOOL focused = FALSE;
+        VARIANT focused;
+        VariantInit(&focused);
         RECT box{};
         element->get_CurrentControlType(&type);
-        element->get_CurrentHasKeyboardFocus(&focused);
+        element->GetCurrentPropertyValueEx(UIA_HasKeyboardFocusPropertyId, FALSE, &focused);
         element->get_CurrentBoundingRectangle(&box);
         char numbers[128];
-        std::snprintf(numbers, sizeof numbers, "\t%d\t%ld\t%ld\t%ld\t%ld", focused ? 1 : 0, box.left,
+        std::snprintf(numbers, sizeof numbers, "\t%d\t%ld\t%ld\t%ld\t%ld",
+                      focused.vt == VT_BOOL && focused.boolVal ? 1 : 0, box.left,
                       box.top, box.right - box.left, box.bottom - box.top);
         line("element\t" + std::to_string(type) + '\t' + describe(element) + numbers);
         element->Release();
@@ -165,19 +133,6 @@ int tree(IUIAutomation *automation, HWND window)
     elements->Release();
     all->Release();
     root->Release();
-    return 0;
-}
-
-int focus(IUIAutomation *automation, int seconds)
-{
-    FocusHandler handler;
-    if (FAILED(automation->AddFocusChangedEventHandler(nullptr, &handler))) {
-        line("error: no focus events");
-        return 1;
-    }
-    line("ready");
-    Sleep(DWORD(seconds) * 1000);
-    automation->RemoveFocusChangedEventHandler(&handler);
     return 0;
 }
 
@@ -207,7 +162,7 @@ int caret(HWND window)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 3) {
-        line("usage: uia_client tree|focus|caret TITLE [SECONDS]");
+        line("usage: uia_client tree|caret TITLE");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -229,8 +184,6 @@ int wmain(int argc, wchar_t **argv)
     int status = 2;
     if (command == L"tree")
         status = tree(automation, window);
-    else if (command == L"focus" && argc > 3)
-        status = focus(automation, _wtoi(argv[3]));
     automation->Release();
     CoUninitialize();
     return status;
