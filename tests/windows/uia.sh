@@ -255,6 +255,11 @@ printf 'x%.0s' $(seq 130) >"$lib_work/paste.txt"
 for scale in 1 1.5; do
     note "the system caret at scale $scale"
     QT_SCALE_FACTOR=$scale start
+    # The program is drawn at the scale asked for: Edit1 is 344 pixels wide in the layout.
+    width=$(element Edit1 | cut -f8)
+    want=$(awk -v s="$scale" 'BEGIN { printf "%d", 344 * s + 0.5 }')
+    [ "${width:-0}" -ge $((want - 1)) ] && [ "${width:-0}" -le $((want + 1)) ] ||
+        fail "at scale $scale Edit1 is ${width:-no} pixels wide, not $want"
     expect_caret "at start, in Edit1"
     set_layout us
     key Tab Tab Tab
