@@ -10,7 +10,14 @@ windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nin
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools
     qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl"
 # gnupg and python3 (its time-stamping server) for the signed release's test.
-windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnupg python3"
+windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnupg python3
+    libwine-dev debootstrap"
+
+# Debian 13's Wine 10 for the UI Automation test (tests/windows/uia.sh): Wine 8's UI
+# Automation core deadlocks on the first navigation into a Qt window's children, Wine 10's
+# answers. Only Wine, its 64-bit half, and the fonts the prefix takes (tests/windows/prefix.sh).
+wine10_suite=trixie
+wine10_root_packages="wine wine64 libwine fonts-wine fonts-liberation"
 
 # Windows' own fonts and drawing. The source is repacked without wintab.h, so no tablet
 # events; DirectWrite 3 would be referenced from the windows plugin but not built without
@@ -29,4 +36,43 @@ build_windows() {
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DNABORIUM_WERROR=ON "$@"
     cmake --build "$windows_build" -j "$jobs"
+}
+
+# Sets wine10_root to Debian 13's minimal root with Wine 10 (wine10_root_packages), making
+# it first if the cache lacks it, as the Debian 11 roots are made (scripts/portable.sh, which
+# scripts/test sources too: debian_mirror, in_root). It holds the mount points the test binds
+# the X server's socket and its own directory to.
+wine10_root() {
+    local key mirror tmp started
+    key=$(echo "$wine10_suite minbase $wine10_root_packages" | sha256sum | cut -c1-12)
+    wine10_root=$qt_cache/debian-$wine10_suite-wine-$key
+    mkdir -p "$qt_cache"
+    exec 7>"$qt_cache/.lock-wine10-root"
+    flock 7
+    if [ ! -f "$wine10_root.complete" ]; then
+        started=$SECONDS
+        mirror=$(debian_mirror | head -1)
+        echo "Debian 13 root: debootstrap $wine10_suite from $mirror, then Wine 10 (a few minutes)"
+        tmp=$wine10_root.tmp
+        rm -rf "$tmp" "$wine10_root"
+        debootstrap --variant=minbase "$wine10_suite" "$tmp" "$mirror" 2>&1 | awk '
+            /^I: (Retrieving|Validating|Extracting|Unpacking|Configuring) [a-z0-9]/ {
+                if (++n % 100 == 0) { print "Debian 13 root: " n " package steps"; fflush() }
+                next
+            }
+            /^I: / { print "Debian 13 root: " substr($0, 4); fflush() }' || true
+        [ -x "$tmp/usr/bin/apt-get" ] || { echo "Debian 13 root: debootstrap failed"; return 1; }
+        echo "Debian 13 root: apt-get install $wine10_root_packages"
+        # shellcheck disable=SC2086
+        { in_root "$tmp" apt-get update -q && in_root "$tmp" apt-get install -y -q \
+            --no-install-recommends $wine10_root_packages && in_root "$tmp" apt-get clean; } \
+            >"$tmp.log" 2>&1 || { tail -20 "$tmp.log"; return 1; }
+        rm -rf "$tmp"/var/lib/apt/lists/*
+        mkdir -p "$tmp/tmp/.X11-unix" "$tmp/test"
+        mv "$tmp" "$wine10_root"
+        rm -f "$tmp.log"
+        touch "$wine10_root.complete"
+        echo "Debian 13 root: ready in $((SECONDS - started)) s, $(du -sh "$wine10_root" | cut -f1)"
+    fi
+    exec 7>&-
 }

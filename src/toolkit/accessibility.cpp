@@ -80,6 +80,20 @@ public:
     QString text(QAccessible::Text t) const override
     {
         QString str;
+#ifdef Q_OS_WIN
+        // Windows' screen readers name a focused field by its UI Automation Name alone, which
+        // Qt takes from here: they never read the label beside it (Qt's bridge gives no
+        // LabeledBy, and NVDA would not read it). So a field with a label is named by the
+        // label's text, its instruction, ahead of its description, its sample. Orca reads the
+        // label through the AT-SPI relation, and keeps the layout's name for the field.
+        if (t == QAccessible::Name) {
+            const auto labels = relations(QAccessible::Label);
+            if (!labels.isEmpty() && labels.first().first)
+                str = labels.first().first->text(QAccessible::Name);
+            if (!str.isEmpty())
+                return str;
+        }
+#endif
         if (t == QAccessible::Value) {
             if (shown())
                 str = edit()->text();

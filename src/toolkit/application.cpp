@@ -6,6 +6,7 @@
 #include "toolkit/modal.h"
 #include "toolkit/fontsubstitute.h"
 #include "toolkit/style.h"
+#include "toolkit/systemcaret.h"
 
 #include <QIcon>
 #include <QImage>
@@ -76,6 +77,7 @@ void TApplication::Initialize()
     useSubstituteForApplicationFont();
     tellFocusFirst();
     useOwnAccessibleInterfaces();
+    followFieldsWithSystemCaret();
     keepFocusThroughMenus();
 
     // The window icon comes as ready pixels, stored uncompressed in the executable and
