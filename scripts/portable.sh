@@ -62,6 +62,20 @@ in_root() {
     DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$dir" "$@"
 }
 
+# debootstrap_minbase LABEL SUITE DIR MIRROR: debootstrap's minimal root of SUITE in DIR,
+# its stages shown as lines beginning with LABEL, and a line every 100 steps on single
+# packages.
+debootstrap_minbase() {
+    local label=$1
+    debootstrap --variant=minbase "$2" "$3" "$4" 2>&1 | awk -v label="$label" '
+        /^I: (Retrieving|Validating|Extracting|Unpacking|Configuring) [a-z0-9]/ {
+            if (++n % 100 == 0) { print label ": " n " package steps"; fflush() }
+            next
+        }
+        /^I: / { print label ": " substr($0, 4); fflush() }' || true
+    [ -x "$3/usr/bin/apt-get" ] || { echo "$label: debootstrap failed"; return 1; }
+}
+
 # Sets base_root to Debian 11's minimal root (what debootstrap's minbase installs) and
 # sysroot to that root with the build's packages, making either first if the cache lacks
 # it. base_root is only ever copied.
@@ -79,14 +93,7 @@ portable_roots() {
         echo "Debian 11 root: debootstrap $portable_suite from $mirror (a minute or a quarter of an hour)"
         tmp=$base_root.tmp
         rm -rf "$tmp" "$base_root"
-        # Its stages, and a line every 100 steps on single packages.
-        debootstrap --variant=minbase "$portable_suite" "$tmp" "$mirror" 2>&1 | awk '
-            /^I: (Retrieving|Validating|Extracting|Unpacking|Configuring) [a-z0-9]/ {
-                if (++n % 100 == 0) { print "Debian 11 root: " n " package steps"; fflush() }
-                next
-            }
-            /^I: / { print "Debian 11 root: " substr($0, 4); fflush() }' || true
-        [ -x "$tmp/usr/bin/apt-get" ] || { echo "debootstrap failed"; return 1; }
+        debootstrap_minbase "Debian 11 root" "$portable_suite" "$tmp" "$mirror" || return 1
         mv "$tmp" "$base_root"
         touch "$base_root.complete"
     fi

@@ -55,13 +55,7 @@ wine10_root() {
         echo "Debian 13 root: debootstrap $wine10_suite from $mirror, then Wine 10 (a few minutes)"
         tmp=$wine10_root.tmp
         rm -rf "$tmp" "$wine10_root"
-        debootstrap --variant=minbase "$wine10_suite" "$tmp" "$mirror" 2>&1 | awk '
-            /^I: (Retrieving|Validating|Extracting|Unpacking|Configuring) [a-z0-9]/ {
-                if (++n % 100 == 0) { print "Debian 13 root: " n " package steps"; fflush() }
-                next
-            }
-            /^I: / { print "Debian 13 root: " substr($0, 4); fflush() }' || true
-        [ -x "$tmp/usr/bin/apt-get" ] || { echo "Debian 13 root: debootstrap failed"; return 1; }
+        debootstrap_minbase "Debian 13 root" "$wine10_suite" "$tmp" "$mirror" || return 1
         echo "Debian 13 root: apt-get install $wine10_root_packages"
         # shellcheck disable=SC2086
         { in_root "$tmp" apt-get update -q && in_root "$tmp" apt-get install -y -q \

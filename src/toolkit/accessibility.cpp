@@ -60,15 +60,35 @@ public:
     QAccessible::State state() const override { return {}; }
 };
 
+// A control whose text a screen reader reads and edits: an editable text, both of whose
+// text interfaces the control's own interface gives.
+class TextAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+};
+
 // A line edit as Qt's own interface presents it (its role, name, value, states, text and
 // editing), but with its characters where the field draws them.
-class FieldAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface
+class FieldAccessible : public TextAccessible
 {
 public:
     explicit FieldAccessible(QLineEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
+        : TextAccessible(edit)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
@@ -126,14 +146,6 @@ public:
         state.passwordEdit = !shown();
         state.selectableText = true;
         return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
     }
 
     // The character's box where the field draws it: the caret's place on the screen, which
@@ -279,13 +291,11 @@ private:
 // box after its last character: Qt's has none there (an empty box at 0,0), and that is
 // where the caret stands as the pupil types. Qt's interface is not public, so this one
 // does what it does through the box's public API.
-class TextBoxAccessible : public QAccessibleWidget,
-                          public QAccessibleTextInterface,
-                          public QAccessibleEditableTextInterface
+class TextBoxAccessible : public TextAccessible
 {
 public:
     explicit TextBoxAccessible(QTextEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
+        : TextAccessible(edit)
     {
     }
 
@@ -312,14 +322,6 @@ public:
         else
             state.editable = true;
         return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
     }
 
     // After the last character the box is the caret's own there, as the box draws it (a

@@ -52,7 +52,7 @@ mount -t tmpfs tmpfs "$w10/tmp" &&
 wine10() {
     chroot "$w10" env HOME=/test WINEPREFIX=/test/prefix LC_ALL=C.UTF-8 DISPLAY="$DISPLAY" \
         WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" \
-        ${QT_SCALE_FACTOR:+QT_SCALE_FACTOR=$QT_SCALE_FACTOR} /usr/lib/wine/wine64 "$@"
+        /usr/lib/wine/wine64 "$@"
 }
 
 note "Wine $(wine10 --version) in $w10: a new prefix"
@@ -72,7 +72,7 @@ app_init "$share/bin/naborium.exe"
 wine_exec() {
     exec chroot "$w10" env HOME=/test WINEPREFIX=/test/prefix LC_ALL=C.UTF-8 DISPLAY="$DISPLAY" \
         WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" \
-        ${QT_SCALE_FACTOR:+QT_SCALE_FACTOR=$QT_SCALE_FACTOR} /usr/lib/wine/wine64 /test/bin/naborium.exe "${@:2}"
+        /usr/lib/wine/wine64 /test/bin/naborium.exe "${@:2}"
 }
 wine_run() {
     wine10 "$@"
@@ -254,7 +254,12 @@ typed=abcdefghijklmnopqrst
 printf 'x%.0s' $(seq 130) >"$lib_work/paste.txt"
 for scale in 1 1.5; do
     note "the system caret at scale $scale"
-    QT_SCALE_FACTOR=$scale start
+    # A scaled Windows desktop is a display of more dots per inch, which Qt scales to.
+    dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
+    wine10 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+        fail "could not set the prefix's $dpi dpi"
+    chroot "$w10" env WINEPREFIX=/test/prefix /usr/lib/wine/wineserver -w
+    start
     # The program is drawn at the scale asked for: Edit1 is 344 pixels wide in the layout.
     width=$(element Edit1 | cut -f8)
     want=$(awk -v s="$scale" 'BEGIN { printf "%d", 344 * s + 0.5 }')
