@@ -165,6 +165,9 @@ int wmain(int argc, wchar_t **argv)
         line("usage: uia_client tree|caret TITLE");
         return 2;
     }
+    // Screen readers and magnifiers measure in the screen's own pixels; a client unaware of
+    // the screen's dots per inch is told every place in the window scaled down to 96 dpi.
+    SetProcessDPIAware();
     const std::wstring command = argv[1];
     HWND window = findWindow(argv[2]);
     if (!window) {
