@@ -20,10 +20,15 @@ windows_qt_options=(
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
 )
 
-# Configures and builds naborium.exe and the installer into $windows_build.
-build_windows() {
+# Sets qt_prefix to the static Qt for Windows, building it first if the cache lacks it.
+windows_qt() {
     static_qt mingw "$root/cmake/x86_64-w64-mingw32.cmake" "" \
         "${qt_common_options[@]}" "${windows_qt_options[@]}"
+}
+
+# Configures and builds naborium.exe and the installer into $windows_build.
+build_windows() {
+    windows_qt
     configured_for_qt "$windows_build"
     cmake -S "$root" -B "$windows_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
