@@ -66,6 +66,11 @@ configure_and_build() {
     cmake --build "$build" -j "$jobs"
 }
 
+# phase NAME: a line that starts a step of a long run, with the seconds since its start.
+phase() {
+    echo "=== $1 ($SECONDS s)"
+}
+
 # Work that runs for minutes and needs nothing else, made in the background while the
 # rest goes on: its lines are prefixed with its name, it runs at the lowest CPU and disk
 # priority (so that the tests of the real binary keep their timing), and whoever needs

@@ -72,7 +72,7 @@ qt_common_options=(
     -DFEATURE_fontdialog=OFF -DFEATURE_inputdialog=OFF -DFEATURE_toolbar=OFF
     -DFEATURE_statusbar=OFF -DFEATURE_sizegrip=OFF -DFEATURE_splitter=OFF
     -DFEATURE_rubberband=OFF -DFEATURE_scroller=OFF -DFEATURE_graphicseffect=OFF
-    -DFEATURE_progressbar=OFF -DFEATURE_slider=OFF -DFEATURE_undoview=OFF
+    -DFEATURE_progressbar=OFF -DFEATURE_undoview=OFF
 )
 
 # static_qt NAME TOOLCHAIN_FILE EXTRA_KEY OPTION...: sets qt_prefix to an installed static
