@@ -20,11 +20,12 @@ qt_install_prefix=/opt/naborium-qt
 # and PNG (the styles' own pictures). A class that a style or a used widget merely names
 # (qobject_cast, a branch for it) is linked whole with everything it uses in turn, so what
 # goes here is what the program would otherwise carry. Item views, tab widgets, radio
-# buttons, group boxes and check boxes stay: without them Qt 6.4's styles and the message
-# box do not compile (the common style's header gets QHash through the item views', the
-# Windows styles name the tab widget's option, the radio button and the group box
-# unguarded, the message box its check box); animations stay because the Windows Vista
-# style needs them. OpenGL goes as configure's -no-opengl has it (turning off the feature
+# buttons, group boxes, check boxes, tool bars and sliders stay: without them Qt 6.4 does
+# not compile (the common style's header gets QHash through the item views', the Windows
+# styles name the tab widget's option, the radio button and the group box unguarded, the
+# message box its check box, Qt Widgets' removed_api.cpp the tool bar) or leaves out more
+# than it says (scroll bars, and so scroll areas, the text edit and the item views, need
+# the slider); animations stay because the Windows Vista style needs them. OpenGL goes as configure's -no-opengl has it (turning off the feature
 # alone leaves dynamic OpenGL on, which the windows plugin cannot build then). Third-party
 # libraries come bundled and linked in. Compiled for size: start-up is spent waiting on
 # the X server and on fontconfig, not in Qt's code.
@@ -69,7 +70,7 @@ qt_common_options=(
     -DFEATURE_tablewidget=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_completer=OFF
     -DFEATURE_combobox=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_spinbox=OFF
     -DFEATURE_datetimeedit=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_filedialog=OFF
-    -DFEATURE_fontdialog=OFF -DFEATURE_inputdialog=OFF -DFEATURE_toolbar=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_inputdialog=OFF
     -DFEATURE_statusbar=OFF -DFEATURE_sizegrip=OFF -DFEATURE_splitter=OFF
     -DFEATURE_rubberband=OFF -DFEATURE_scroller=OFF -DFEATURE_graphicseffect=OFF
     -DFEATURE_progressbar=OFF -DFEATURE_undoview=OFF
