@@ -45,12 +45,13 @@ qt_common_options=(
     -DFEATURE_mimetype=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
     -DFEATURE_commandlineparser=OFF -DFEATURE_proxymodel=OFF -DFEATURE_stringlistmodel=OFF
     -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF -DFEATURE_gestures=OFF
-    # Gui: session management (the program keeps nothing to save), drag and drop, What's
-    # This, undo stacks (the line edit's and the text document's undo are their own),
-    # Markdown and ODF, QMovie, QPicture, PDF, the tray icon, the item model, the file
-    # system model, and the image formats BMP, PPM, XBM and ICO (the window icon is raw
-    # pixels, the .exe's icon a resource of Windows').
-    -DFEATURE_sessionmanager=OFF -DFEATURE_draganddrop=OFF -DFEATURE_whatsthis=OFF
+    # Gui: session management (the program keeps nothing to save), What's This, undo
+    # stacks (the line edit's and the text document's undo are their own), Markdown and
+    # ODF, QMovie, QPicture, PDF, the tray icon, the item model, the file system model,
+    # and the image formats BMP, PPM, XBM and ICO (the window icon is raw pixels, the
+    # .exe's icon a resource of Windows'). Drag and drop stays: Qt 6.4's QApplication does
+    # not compile without it.
+    -DFEATURE_sessionmanager=OFF -DFEATURE_whatsthis=OFF
     -DFEATURE_undocommand=OFF -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_movie=OFF
     -DFEATURE_picture=OFF -DFEATURE_pdf=OFF -DFEATURE_systemtrayicon=OFF
