@@ -33,8 +33,10 @@ portable_desktop_packages="libx11-6 libx11-xcb1 libxcb1 libxcb-icccm4 libxcb-ima
 
 # The Linux platform: X11 through xcb with the libraries every X11 desktop has, linked;
 # the screen-reader bridge's D-Bus, loaded when it starts; nothing of OpenGL, input
-# devices, frame buffers or GTK.
+# devices, frame buffers or GTK. Gestures stay: the xcb platform's touchpad gestures do not
+# compile without them.
 linux_qt_options=(
+    -DFEATURE_gestures=ON
     -DFEATURE_xcb=ON -DFEATURE_xkbcommon=ON -DFEATURE_xcb_sm=OFF
     -DFEATURE_fontconfig=ON -DFEATURE_freetype=ON -DFEATURE_system_freetype=ON
     -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON

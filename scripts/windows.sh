@@ -14,10 +14,14 @@ windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnu
 
 # Windows' own fonts and drawing. The source is repacked without wintab.h, so no tablet
 # events; DirectWrite 3 would be referenced from the windows plugin but not built without
-# Direct2D.
+# Direct2D. The Windows Vista style names the list, tree and table views, the spin box and
+# the input dialog (and so the combo box and the item model it needs) unguarded: those
+# stay in this Qt.
 windows_qt_options=(
     -DFEATURE_dbus=OFF -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_listview=ON -DFEATURE_treeview=ON -DFEATURE_tableview=ON -DFEATURE_spinbox=ON
+    -DFEATURE_inputdialog=ON -DFEATURE_combobox=ON -DFEATURE_standarditemmodel=ON
 )
 
 # Sets qt_prefix to the static Qt for Windows, building it first if the cache lacks it.
