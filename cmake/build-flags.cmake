@@ -17,5 +17,10 @@ if(NOT NABORIUM_SANITIZE)
     add_compile_definitions(
         "$<$<AND:${naborium_c_cxx},$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:_FORTIFY_SOURCE=2>")
 endif()
+# Every function and every datum in a section of its own, which the linker drops when
+# nothing refers to it: what a static Qt's Core does for Qt's own modules, done here for
+# the third-party libraries it bundles (HarfBuzz, libjpeg, PCRE2, zlib) and for ours too.
+add_compile_options("$<${naborium_c_cxx}:-ffunction-sections;-fdata-sections>")
+add_link_options(LINKER:--gc-sections)
 # Paths in debug information, assertions and file names as the source tree has them.
 add_compile_options("$<${naborium_c_cxx}:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=.>")

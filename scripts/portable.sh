@@ -33,8 +33,10 @@ portable_desktop_packages="libx11-6 libx11-xcb1 libxcb1 libxcb-icccm4 libxcb-ima
 
 # The Linux platform: X11 through xcb with the libraries every X11 desktop has, linked;
 # the screen-reader bridge's D-Bus, loaded when it starts; nothing of OpenGL, input
-# devices, frame buffers or GTK.
+# devices, frame buffers or GTK. Gestures stay: the xcb platform's touchpad gestures do not
+# compile without them.
 linux_qt_options=(
+    -DFEATURE_gestures=ON
     -DFEATURE_xcb=ON -DFEATURE_xkbcommon=ON -DFEATURE_xcb_sm=OFF
     -DFEATURE_fontconfig=ON -DFEATURE_freetype=ON -DFEATURE_system_freetype=ON
     -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON
@@ -159,12 +161,24 @@ portable_desktop_root() {
     exec 8>&-
 }
 
-# Configures and builds the portable program and its two packages into $portable_build.
-build_portable() {
+# Every Debian 11 root the build and its tests use.
+portable_roots_all() {
+    portable_roots
+    portable_desktop_root
+}
+
+# Sets qt_prefix to the static Qt for Linux, building it (and the root it is built
+# against) first if the cache lacks it.
+portable_qt() {
     portable_roots
     static_qt linux "$root/cmake/x86_64-linux-gnu-portable.cmake" \
         "$(sha256sum <"$sysroot/var/lib/dpkg/status")" \
         "${qt_common_options[@]}" "${linux_qt_options[@]}"
+}
+
+# Configures and builds the portable program and its two packages into $portable_build.
+build_portable() {
+    portable_qt
     configured_for_qt "$portable_build"
     cmake -S "$root" -B "$portable_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \

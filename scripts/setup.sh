@@ -10,9 +10,10 @@ jobs=${NABORIUM_JOBS:-$(nproc)}
 # Debian packages: what building and running the program needs, for scripts/run, what
 # the tests and the benchmark need besides, for scripts/test, and what scripts/release
 # needs besides the builds' own (scripts/windows.sh and scripts/portable.sh list those).
-# The benchmark's own: the whole Noto set for its font configuration with many faces, and
-# TIPP10, whose first window it measures beside the program's.
-bench_packages="fonts-noto tipp10"
+# The benchmark's own: the whole Noto set for its font configuration with many faces,
+# TIPP10, whose first window it measures beside the program's, and vmtouch, which empties
+# the page cache of the program's files for its first start (bench/first-start).
+bench_packages="fonts-noto tipp10 vmtouch"
 run_packages="build-essential cmake qt6-base-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 # The release's own (git for the commit's time), signing (scripts/signing.sh) and the
@@ -63,4 +64,58 @@ install_missing() {
 configure_and_build() {
     cmake -S "$root" -B "$build" -DNABORIUM_WERROR=ON "$@"
     cmake --build "$build" -j "$jobs"
+}
+
+# phase NAME: a line that starts a step of a long run, with the seconds since its start.
+phase() {
+    echo "=== $1 ($SECONDS s)"
+}
+
+# Work that runs for minutes and needs nothing else, made in the background while the
+# rest goes on: its lines are prefixed with its name, it runs at the lowest CPU and disk
+# priority (so that the tests of the real binary keep their timing), and whoever needs
+# its result waits for it by name.
+declare -A background_pids background_started
+# background_start NAME FUNCTION [ARGUMENT...]
+background_start() {
+    local name=$1
+    shift
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        ionice -c 2 -n 7 -p "$BASHPID" 2>/dev/null || true
+        "$@" 2>&1 | sed -u "s/^/[$name] /"
+        exit "${PIPESTATUS[0]}"
+    ) &
+    background_pids[$name]=$!
+    background_started[$name]=$SECONDS
+    echo "[$name] started in the background"
+}
+
+# background_wait NAME: waits for the job to end; fails if it failed.
+background_wait() {
+    local name=$1 waited=$SECONDS
+    if wait "${background_pids[$name]}"; then
+        echo "[$name] done after $((SECONDS - background_started[$name])) s" \
+            "(waited for it $((SECONDS - waited)) s)"
+        unset "background_pids[$name]"
+    else
+        echo "[$name] failed: see its lines above"
+        unset "background_pids[$name]"
+        return 1
+    fi
+}
+
+# Ends the background jobs still running, each with whatever it started.
+background_stop() {
+    local pid
+    for pid in "${background_pids[@]}"; do
+        _end_tree "$pid"
+    done
+}
+_end_tree() {
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        _end_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
 }

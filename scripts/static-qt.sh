@@ -16,13 +16,21 @@ qt_install_prefix=/opt/naborium-qt
 
 # What both static Qts leave out: what the program does not use. Of the widgets it uses
 # labels, line edits, push buttons, a main window with its menu bar, a text edit and the
-# message box of the failure report. Item views and tab widgets stay: without them Qt 6.4's
-# styles do not compile (the common style's header gets QHash through the item views', the
-# Windows style names the tab widget's option unguarded). OpenGL goes as configure's
-# -no-opengl has it (turning off the feature alone leaves dynamic OpenGL on, which the
-# windows plugin cannot build then). Third-party libraries come bundled and linked in.
+# message box of the failure report; of the image formats JPEG (the About window's picture)
+# and PNG (the styles' own pictures). A class that a style or a used widget merely names
+# (qobject_cast, a branch for it) is linked whole with everything it uses in turn, so what
+# goes here is what the program would otherwise carry. Item views, tab widgets, radio
+# buttons, group boxes, check boxes, tool bars and sliders stay: without them Qt 6.4 does
+# not compile (the common style's header gets QHash through the item views', the Windows
+# styles name the tab widget's option, the radio button and the group box unguarded, the
+# message box its check box, Qt Widgets' removed_api.cpp the tool bar) or leaves out more
+# than it says (scroll bars, and so scroll areas, the text edit and the item views, need
+# the slider); animations stay because the Windows Vista style needs them. OpenGL goes as configure's -no-opengl has it (turning off the feature
+# alone leaves dynamic OpenGL on, which the windows plugin cannot build then). Third-party
+# libraries come bundled and linked in. Compiled for size: start-up is spent waiting on
+# the X server and on fontconfig, not in Qt's code.
 qt_common_options=(
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF
     -DINPUT_opengl=no -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
@@ -31,6 +39,26 @@ qt_common_options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_doubleconversion=OFF
+    # Core: the MIME database (only QIcon's files without a suffix and file icons ask it),
+    # shared memory, the command line parser, the proxy and list models, other calendars,
+    # gestures.
+    -DFEATURE_mimetype=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_commandlineparser=OFF -DFEATURE_proxymodel=OFF -DFEATURE_stringlistmodel=OFF
+    -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF -DFEATURE_gestures=OFF
+    # Gui: session management (the program keeps nothing to save), What's This, undo
+    # stacks (the line edit's and the text document's undo are their own), Markdown and
+    # ODF, QMovie, QPicture, PDF, the tray icon, the item model, the file system model,
+    # and the image formats BMP, PPM, XBM and ICO (the window icon is raw pixels, the
+    # .exe's icon a resource of Windows'). Drag and drop stays: Qt 6.4's QApplication does
+    # not compile without it.
+    -DFEATURE_sessionmanager=OFF -DFEATURE_whatsthis=OFF
+    -DFEATURE_undocommand=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_movie=OFF
+    -DFEATURE_picture=OFF -DFEATURE_pdf=OFF -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_standarditemmodel=OFF -DFEATURE_filesystemmodel=OFF
+    -DFEATURE_imageformat_bmp=OFF -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF -DFEATURE_ico=OFF
+    # Widgets.
     -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
     -DFEATURE_wizard=OFF -DFEATURE_graphicsview=OFF -DFEATURE_colordialog=OFF
     -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_splashscreen=OFF
@@ -38,6 +66,15 @@ qt_common_options=(
     -DFEATURE_commandlinkbutton=OFF -DFEATURE_toolbox=OFF
     -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
     -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_listview=OFF -DFEATURE_treeview=OFF -DFEATURE_tableview=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_listwidget=OFF -DFEATURE_treewidget=OFF
+    -DFEATURE_tablewidget=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_completer=OFF
+    -DFEATURE_combobox=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_spinbox=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_filedialog=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_inputdialog=OFF
+    -DFEATURE_statusbar=OFF -DFEATURE_sizegrip=OFF -DFEATURE_splitter=OFF
+    -DFEATURE_rubberband=OFF -DFEATURE_scroller=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_progressbar=OFF -DFEATURE_undoview=OFF
 )
 
 # static_qt NAME TOOLCHAIN_FILE EXTRA_KEY OPTION...: sets qt_prefix to an installed static

@@ -21,16 +21,25 @@ wine10_root_packages="wine wine64 libwine fonts-wine fonts-liberation"
 
 # Windows' own fonts and drawing. The source is repacked without wintab.h, so no tablet
 # events; DirectWrite 3 would be referenced from the windows plugin but not built without
-# Direct2D.
+# Direct2D. The Windows Vista style names the list, tree and table views, the spin box and
+# the input dialog (and so the combo box and the item model it needs) unguarded: those
+# stay in this Qt.
 windows_qt_options=(
     -DFEATURE_dbus=OFF -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_listview=ON -DFEATURE_treeview=ON -DFEATURE_tableview=ON -DFEATURE_spinbox=ON
+    -DFEATURE_inputdialog=ON -DFEATURE_combobox=ON -DFEATURE_standarditemmodel=ON
 )
+
+# Sets qt_prefix to the static Qt for Windows, building it first if the cache lacks it.
+windows_qt() {
+    static_qt mingw "$root/cmake/x86_64-w64-mingw32.cmake" "" \
+        "${qt_common_options[@]}" "${windows_qt_options[@]}"
+}
 
 # Configures and builds naborium.exe and the installer into $windows_build.
 build_windows() {
-    static_qt mingw "$root/cmake/x86_64-w64-mingw32.cmake" "" \
-        "${qt_common_options[@]}" "${windows_qt_options[@]}"
+    windows_qt
     configured_for_qt "$windows_build"
     cmake -S "$root" -B "$windows_build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
