@@ -99,8 +99,6 @@ QString checkAnnouncement(const QString &message, QList<int> wrong)
 struct TForm1::Exercise
 {
     int number; // on screen, in the instruction's text
-    // The numbered instruction, which the layout makes the field's label.
-    QLabel *instruction;
     QLineEdit *field;
     TImage *mark;
     // The text the field works from, read to a screen reader with the field.
@@ -119,13 +117,13 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     exercises = {
-        {1, ui->Label1, ui->Edit1, ui->Image1, ui->Label2, {}, {}},
-        {2, ui->Label3, ui->Edit2, ui->Image2, ui->Label4, {}, {}},
-        {3, ui->Label5, ui->Edit6, ui->Image3, nullptr, Answer3, {}},
-        {4, ui->Label6, ui->Edit3, ui->Image4, ui->Label7, Answer4, {}},
-        {6, ui->Label8, ui->Edit4, ui->Image5, ui->Label9, {}, {}},
-        {7, ui->Label10, ui->Edit5, ui->Image6, ui->Label11, {}, {}},
-        {5, ui->Label12, ui->Edit7, ui->Image7, nullptr, Answer5, {}},
+        {1, ui->Edit1, ui->Image1, ui->Label2, {}, {}},
+        {2, ui->Edit2, ui->Image2, ui->Label4, {}, {}},
+        {3, ui->Edit6, ui->Image3, nullptr, Answer3, {}},
+        {4, ui->Edit3, ui->Image4, ui->Label7, Answer4, {}},
+        {6, ui->Edit4, ui->Image5, ui->Label9, {}, {}},
+        {7, ui->Edit5, ui->Image6, ui->Label11, {}, {}},
+        {5, ui->Edit7, ui->Image7, nullptr, Answer5, {}},
     };
     for (Exercise &exercise : exercises) {
         exercise.start = exercise.field->text();
