@@ -67,7 +67,8 @@ void BenchHandlers::check()
 {
     QFETCH(bool, right);
     fillFields(right);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_form->Button1Click();
     }
     QCOMPARE(K, right ? 7 : 0);
@@ -75,7 +76,8 @@ void BenchHandlers::check()
 
 void BenchHandlers::reset()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         fillFields(true);
         m_form->Button2Click();
     }
@@ -86,11 +88,13 @@ void BenchHandlers::fill()
 {
     // A field given the text it holds skips all work, so the texts alternate.
     bool right = false;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         right = !right;
         fillFields(right);
     }
-    QVERIFY(m_fields[0]->text() == exercises.at(0).answer || m_fields[0]->text().endsWith(QLatin1Char('#')));
+    QVERIFY(m_fields[0]->text() == exercises.at(0).answer
+            || m_fields[0]->text().endsWith(QLatin1Char('#')));
 }
 
 NABORIUM_TEST_MAIN(BenchHandlers)

@@ -32,7 +32,7 @@ double now()
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
     xcb_atom_t result = XCB_ATOM_NONE;
     if (reply)
         result = reply->atom;
@@ -43,8 +43,8 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 long windowPid(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t pidAtom)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            connection, xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
     long pid = -1;
     if (reply && xcb_get_property_value_length(reply) == 4)
         pid = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
@@ -98,8 +98,8 @@ int main(int argc, char *argv[])
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     // Checked, so the server has the mask in place before the program starts.
     if (xcb_generic_error_t *error = xcb_request_check(
-            connection, xcb_change_window_attributes_checked(connection, root,
-                                                             XCB_CW_EVENT_MASK, &mask))) {
+                connection,
+                xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask))) {
         std::fprintf(stderr, "cannot watch the root window (error %d)\n", error->error_code);
         return 1;
     }

@@ -17,13 +17,12 @@ std::int32_t K = 0;
 
 namespace {
 
-const QString Answer3 = QStringLiteral(
-    "Наступило утро. Проснулся кот Мурзик и начал умываться. "
-    "Потом он стал просить у Машеньки молоко.");
+const QString Answer3 = QStringLiteral("Наступило утро. Проснулся кот Мурзик и начал умываться. "
+                                       "Потом он стал просить у Машеньки молоко.");
 const QString Answer4 = QStringLiteral("27+83-5*4=90");
-const QString Answer5 = QStringLiteral(
-    "Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. "
-    "Самые большие озера России: Байкал, Онежское, Чудское.");
+const QString Answer5 =
+        QStringLiteral("Самые длинные реки России: Обь, Енисей, Лена, Амур, Волга, Дон. "
+                       "Самые большие озера России: Байкал, Онежское, Чудское.");
 
 QString gradeMessage(std::int32_t correct)
 {
@@ -43,7 +42,8 @@ QString gradeMessage(std::int32_t correct)
 void sayVerdict(TImage *image, const QString &verdict)
 {
     const QString exercise = image->accessibleName().section(u':', 0, 0);
-    image->setAccessibleName(verdict.isEmpty() ? exercise : exercise + QStringLiteral(": ") + verdict);
+    image->setAccessibleName(verdict.isEmpty() ? exercise
+                                               : exercise + QStringLiteral(": ") + verdict);
 }
 
 void blank(TImage *image)
@@ -88,7 +88,8 @@ QString checkAnnouncement(const QString &message, QList<int> wrong)
     QStringList numbers;
     for (int exercise : wrong)
         numbers.append(QString::number(exercise));
-    text += wrong.size() == 1 ? QStringLiteral(" Неверно: задание ") : QStringLiteral(" Неверно: задания ");
+    text += wrong.size() == 1 ? QStringLiteral(" Неверно: задание ")
+                              : QStringLiteral(" Неверно: задания ");
     return text + numbers.join(QStringLiteral(", ")) + u'.';
 }
 
@@ -117,13 +118,13 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     exercises = {
-        {1, ui->Edit1, ui->Image1, ui->Label2, {}, {}},
-        {2, ui->Edit2, ui->Image2, ui->Label4, {}, {}},
-        {3, ui->Edit6, ui->Image3, nullptr, Answer3, {}},
-        {4, ui->Edit3, ui->Image4, ui->Label7, Answer4, {}},
-        {6, ui->Edit4, ui->Image5, ui->Label9, {}, {}},
-        {7, ui->Edit5, ui->Image6, ui->Label11, {}, {}},
-        {5, ui->Edit7, ui->Image7, nullptr, Answer5, {}},
+            {1, ui->Edit1, ui->Image1, ui->Label2, {}, {}},
+            {2, ui->Edit2, ui->Image2, ui->Label4, {}, {}},
+            {3, ui->Edit6, ui->Image3, nullptr, Answer3, {}},
+            {4, ui->Edit3, ui->Image4, ui->Label7, Answer4, {}},
+            {6, ui->Edit4, ui->Image5, ui->Label9, {}, {}},
+            {7, ui->Edit5, ui->Image6, ui->Label11, {}, {}},
+            {5, ui->Edit7, ui->Image7, nullptr, Answer5, {}},
     };
     for (Exercise &exercise : exercises) {
         exercise.start = exercise.field->text();

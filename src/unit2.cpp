@@ -13,11 +13,10 @@ TForm2::TForm2(QWidget *parent)
 {
     ui->setupUi(this);
     // Layouts cannot keep a carriage return, so the lines are joined here.
-    ui->Label3->setText(QStringList{QStringLiteral("Автор"),
-                                u' ' + QStringLiteral(NABORIUM_AUTHOR_NAME),
-                                QStringLiteral(NABORIUM_AUTHOR_EMAIL),
-                                QStringLiteral(NABORIUM_AUTHOR_URL)}
-                        .join(QStringLiteral("\r\n")));
+    ui->Label3->setText(
+            QStringList{QStringLiteral("Автор"), u' ' + QStringLiteral(NABORIUM_AUTHOR_NAME),
+                        QStringLiteral(NABORIUM_AUTHOR_EMAIL), QStringLiteral(NABORIUM_AUTHOR_URL)}
+                    .join(QStringLiteral("\r\n")));
     applyDesign(this);
 }
 

@@ -179,7 +179,8 @@ inline void clickReset(QWidget *window)
 
 // The result line after a check, by the number of right answers.
 inline const QString gradeBelow3 = QStringLiteral("Ты не выполнил задания. Попробуй еще");
-inline const QString grade3 = QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще");
+inline const QString grade3 =
+        QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще");
 inline const QString grade4 = QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4");
 inline const QString grade5 = QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5");
 

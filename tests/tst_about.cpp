@@ -27,13 +27,13 @@
 namespace {
 
 const QStringList memoLines = {
-    QStringLiteral("Программа предназначена для "),
-    QStringLiteral("использования на уроках информатики "),
-    QStringLiteral("при изучении темы \"Ввод информации в "),
-    QStringLiteral("память компьютера\" в 5 "),
-    QStringLiteral("классе по учебнику Тромбалевой, а также "),
-    QStringLiteral("для тренировки навыков набора текста "),
-    QStringLiteral("на клавиатуре."),
+        QStringLiteral("Программа предназначена для "),
+        QStringLiteral("использования на уроках информатики "),
+        QStringLiteral("при изучении темы \"Ввод информации в "),
+        QStringLiteral("память компьютера\" в 5 "),
+        QStringLiteral("классе по учебнику Тромбалевой, а также "),
+        QStringLiteral("для тренировки навыков набора текста "),
+        QStringLiteral("на клавиатуре."),
 };
 
 int pixelsOf(const QImage &image, const QColor &color)
@@ -113,7 +113,7 @@ bool TestAbout::openFromMenu(const std::function<void()> &whileOpen)
     bool handlerReturned = false;
     // Connected after the layout's own connection, so it runs once the handler is done.
     const QMetaObject::Connection afterHandler =
-        connect(item, &QAction::triggered, this, [&] { handlerReturned = true; });
+            connect(item, &QAction::triggered, this, [&] { handlerReturned = true; });
 
     bool ran = false;
     bool handlerWaiting = false;
@@ -208,7 +208,8 @@ void TestAbout::controls()
     QCOMPARE(widget->pos(), geometry.topLeft());
 
     const QFontInfo font(widget->font());
-    QVERIFY2(font.family() == QLatin1String("Arial") || font.family() == QLatin1String("Liberation Sans"),
+    QVERIFY2(font.family() == QLatin1String("Arial")
+                     || font.family() == QLatin1String("Liberation Sans"),
              qPrintable(font.family()));
     QCOMPARE(font.pixelSize(), 16);
     QCOMPARE(font.bold(), bold);
@@ -226,13 +227,16 @@ void TestAbout::controls()
     } else {
         QCOMPARE(widget->palette().color(QPalette::Text), textColor);
         // The desktop's own text-box background.
-        QCOMPARE(widget->palette().color(QPalette::Base), QApplication::palette(widget).color(QPalette::Base));
+        QCOMPARE(widget->palette().color(QPalette::Base),
+                 QApplication::palette(widget).color(QPalette::Base));
     }
     QVERIFY2(pixelsOf(shot, textColor) > 20, "the text is not drawn in its colour");
 
     if (name == QLatin1String("Label1")) {
         // Sized to its text, from its designed left edge.
-        QCOMPARE(widget->width(), qCeil(QFontMetricsF(widget->font()).horizontalAdvance(QStringLiteral("Набориум"))));
+        QCOMPARE(
+                widget->width(),
+                qCeil(QFontMetricsF(widget->font()).horizontalAdvance(QStringLiteral("Набориум"))));
         QVERIFY(widget->width() < geometry.width());
         QVERIFY(widget->height() >= QFontMetricsF(widget->font()).height());
     } else {
@@ -249,7 +253,7 @@ void TestAbout::texts()
     const QString email = QStringLiteral(NABORIUM_AUTHOR_EMAIL);
     const QString url = QStringLiteral(NABORIUM_AUTHOR_URL);
     QCOMPARE(label3->text(), QStringLiteral("Автор\r\n ") + name + QStringLiteral("\r\n") + email
-                                 + QStringLiteral("\r\n") + url);
+                                     + QStringLiteral("\r\n") + url);
     QVERIFY(!name.isEmpty());
     QVERIFY(email.contains(u'@'));
     QVERIFY(url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://")));
@@ -285,13 +289,13 @@ void TestAbout::picture()
     const QImage shown = image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(88, 72));
     const QImage expected = picture.toImage()
-                                .scaled(88, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_RGB32);
+                                    .scaled(88, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < 72; ++y) {
         for (int x = 0; x < 88; ++x) {
             const QColor a = shown.pixelColor(x, y), b = expected.pixelColor(x, y);
-            const int difference = qMax(qAbs(a.red() - b.red()),
-                                        qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+            const int difference = qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()),
+                                                                      qAbs(a.blue() - b.blue())));
             QVERIFY2(difference <= 2, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
         }
     }
@@ -315,7 +319,9 @@ void TestAbout::memoShowsAllSevenLines()
     }
     const QRectF last = document->documentLayout()->blockBoundingRect(document->lastBlock());
     QVERIFY2(last.bottom() <= box->viewport()->height(),
-             qPrintable(QStringLiteral("ends at %1 of %2").arg(last.bottom()).arg(box->viewport()->height())));
+             qPrintable(QStringLiteral("ends at %1 of %2")
+                                .arg(last.bottom())
+                                .arg(box->viewport()->height())));
     QCOMPARE(box->verticalScrollBar()->maximum(), 0);
     QCOMPARE(box->verticalScrollBar()->value(), 0);
 }

@@ -23,7 +23,8 @@
 
 namespace {
 
-struct Recorded {
+struct Recorded
+{
     QPointer<QObject> object;
     QAccessible::Event type;
     QAccessible::Role role;
@@ -61,9 +62,9 @@ QString exerciseName(int exercise)
 QString markName(int exercise, char mark)
 {
     const QString name = exerciseName(exercise);
-    return mark == 'v' ? name + QStringLiteral(": верно")
-        : mark == 'x'  ? name + QStringLiteral(": неверно")
-                       : name;
+    return mark == 'v'   ? name + QStringLiteral(": верно")
+           : mark == 'x' ? name + QStringLiteral(": неверно")
+                         : name;
 }
 
 // Every interface below root, depth first.
@@ -145,7 +146,8 @@ private:
 void TestAccessibility::initTestCase()
 {
     // Qt sends accessibility events only while assistive technology is listening.
-    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QPlatformAccessibility *platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
     QVERIFY(platform);
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
@@ -270,7 +272,8 @@ void TestAccessibility::marksAfterCheck()
     QCOMPARE(marksOf(m_form), marks);
     for (int exercise = 1; exercise <= 7; ++exercise) {
         QAccessibleInterface *iface = accessible(mark(exercise));
-        QCOMPARE(iface->text(QAccessible::Name), markName(exercise, marks.at(exercise - 1).toLatin1()));
+        QCOMPARE(iface->text(QAccessible::Name),
+                 markName(exercise, marks.at(exercise - 1).toLatin1()));
         QCOMPARE(iface->text(QAccessible::Description), QString());
         // The field never reads like its mark.
         QVERIFY(accessible(fieldOf(m_form, exercise))->text(QAccessible::Name)
@@ -353,7 +356,9 @@ void TestAccessibility::fieldsCarryTheirSamples()
     QAccessibleInterface *iface = accessible(field);
     QCOMPARE(iface->text(QAccessible::Description), expected);
     if (sample.isEmpty())
-        QVERIFY(!iface->textInterface()->text(0, iface->textInterface()->characterCount()).isEmpty());
+        QVERIFY(!iface->textInterface()
+                         ->text(0, iface->textInterface()->characterCount())
+                         .isEmpty());
     clickCheck(m_form);
     QCOMPARE(iface->text(QAccessible::Description), expected);
     clickReset(m_form);
@@ -365,17 +370,23 @@ void TestAccessibility::checkIsAnnounced_data()
     QTest::addColumn<QByteArray>("right");
     QTest::addColumn<QString>("said");
     QTest::newRow("none") << QByteArray()
-        << QStringLiteral("Ты не выполнил задания. Попробуй еще. Неверно: задания 1, 2, 3, 4, 5, 6, 7.");
+                          << QStringLiteral("Ты не выполнил задания. Попробуй еще. Неверно: "
+                                            "задания 1, 2, 3, 4, 5, 6, 7.");
     // Exercise 5 is judged last (Edit7, Image7) and still comes in its place.
-    QTest::newRow("1246") << QByteArray("1246")
-        << QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще. "
-                          "Неверно: задания 3, 5, 7.");
-    QTest::newRow("all but 5") << QByteArray("123467")
-        << QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 5.");
-    QTest::newRow("all but 3") << QByteArray("124567")
-        << QStringLiteral("Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 3.");
+    QTest::newRow("1246")
+            << QByteArray("1246")
+            << QStringLiteral("Ты выполнил только половину заданий. Оценка - 3. Попробуй еще. "
+                              "Неверно: задания 3, 5, 7.");
+    QTest::newRow("all but 5")
+            << QByteArray("123467")
+            << QStringLiteral(
+                       "Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 5.");
+    QTest::newRow("all but 3")
+            << QByteArray("124567")
+            << QStringLiteral(
+                       "Хорошо! Ты почти справился с заданиями. Оценка - 4. Неверно: задание 3.");
     QTest::newRow("all") << QByteArray("1234567")
-        << QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5.");
+                         << QStringLiteral("Молодец! Ты выполнил все задания. Оценка - 5.");
 }
 
 // One announcement per check, after every mark and the result line have changed, so that
@@ -440,7 +451,8 @@ void TestAccessibility::announcementIsNoControl()
     collect(accessible(m_form), all);
     QVERIFY(all.size() > 30);
     for (QAccessibleInterface *iface : all)
-        QVERIFY2(iface->role() != QAccessible::Notification, qPrintable(iface->text(QAccessible::Name)));
+        QVERIFY2(iface->role() != QAccessible::Notification,
+                 qPrintable(iface->text(QAccessible::Name)));
     QVERIFY(!all.contains(announcement));
     QVERIFY(!qobject_cast<QWidget *>(said.first().object));
 }
@@ -448,7 +460,8 @@ void TestAccessibility::announcementIsNoControl()
 // Without a screen reader no announcement is made, and nothing is made for one.
 void TestAccessibility::nothingAnnouncedWithoutScreenReader()
 {
-    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QPlatformAccessibility *platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
     const int objects = m_form->findChildren<QObject *>().size();
     platform->setActive(false);
     clickCheck(m_form);
@@ -466,7 +479,8 @@ namespace {
 // Where a field draws its caret, on the screen: in the middle of its cursor rectangle.
 int caretOnScreen(QLineEdit *field)
 {
-    struct Field : QLineEdit {
+    struct Field : QLineEdit
+    {
         using QLineEdit::cursorRect;
     };
     const QRect cursor = (field->*(&Field::cursorRect))();
@@ -511,7 +525,8 @@ void TestAccessibility::fieldCharactersWhereShown()
     const QRect box(field->mapToGlobal(QPoint(0, 0)), field->size());
     const int caretX = caretOnScreen(field);
     QVERIFY2(box.contains(caretX, box.center().y()), "the field draws its caret outside itself");
-    struct Side {
+    struct Side
+    {
         int offset;
         bool caretOnLeft;
     };
@@ -519,16 +534,24 @@ void TestAccessibility::fieldCharactersWhereShown()
         if (side.offset < 0 || side.offset >= text.size())
             continue;
         const QRect ch = textIface->characterRect(side.offset);
-        const QByteArray where = QStringLiteral("character %1 at %2,%3 %4x%5, the field at %6..%7, its caret at %8")
-                                     .arg(side.offset).arg(ch.x()).arg(ch.y()).arg(ch.width())
-                                     .arg(ch.height()).arg(box.left()).arg(box.right()).arg(caretX)
-                                     .toUtf8();
+        const QByteArray where =
+                QStringLiteral("character %1 at %2,%3 %4x%5, the field at %6..%7, its caret at %8")
+                        .arg(side.offset)
+                        .arg(ch.x())
+                        .arg(ch.y())
+                        .arg(ch.width())
+                        .arg(ch.height())
+                        .arg(box.left())
+                        .arg(box.right())
+                        .arg(caretX)
+                        .toUtf8();
         QVERIFY2(ch.width() > 0 && ch.height() > 0, where.constData());
         const int edge = side.caretOnLeft ? ch.left() : ch.left() + ch.width();
         QVERIFY2(qAbs(edge - caretX) <= 1, where.constData());
         QVERIFY2(box.contains(ch.center()), where.constData());
         // Nearer its left edge than its right, a point in the character is before it.
-        QCOMPARE(textIface->offsetAtPoint(QPoint(ch.left() + ch.width() / 4, ch.center().y())), side.offset);
+        QCOMPARE(textIface->offsetAtPoint(QPoint(ch.left() + ch.width() / 4, ch.center().y())),
+                 side.offset);
     }
 }
 
@@ -548,8 +571,9 @@ void TestAccessibility::endOfTextIsTheCaret_data()
     QTest::newRow("memo, as designed") << "Memo1" << false << QString();
     QTest::newRow("memo, empty") << "Memo1" << true << QString();
     QTest::newRow("memo, a short line") << "Memo1" << true << QStringLiteral("Без труда");
-    QTest::newRow("memo, scrolled down") << "Memo1" << false
-        << QStringLiteral("\nБез труда не выловишь\nи рыбку\nиз пруда.").repeated(3);
+    QTest::newRow("memo, scrolled down")
+            << "Memo1" << false
+            << QStringLiteral("\nБез труда не выловишь\nи рыбку\nиз пруда.").repeated(3);
 }
 
 // Where the pupil types, after the last character (or in an empty box), the box asked for
@@ -594,12 +618,14 @@ void TestAccessibility::endOfTextIsTheCaret()
     QRect caret;
     QRect shown;
     if (auto *field = qobject_cast<QLineEdit *>(control)) {
-        struct Field : QLineEdit {
+        struct Field : QLineEdit
+        {
             using QLineEdit::cursorRect;
         };
         const QRect cursor = (field->*(&Field::cursorRect))();
         // The field's cursor rectangle reaches round the caret, drawn a line high.
-        caret = QRect(caretOnScreen(field), field->mapToGlobal(cursor.topLeft()).y(), 1, cursor.height());
+        caret = QRect(caretOnScreen(field), field->mapToGlobal(cursor.topLeft()).y(), 1,
+                      cursor.height());
         shown = QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
     } else {
         auto *box = static_cast<QTextEdit *>(control);
@@ -608,11 +634,22 @@ void TestAccessibility::endOfTextIsTheCaret()
         shown = QRect(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size());
     }
     const QRect box = text->characterRect(count);
-    const QByteArray where = QStringLiteral("the box after %1 characters at %2,%3 %4x%5, the caret at %6,%7 %8x%9, the control shows %10,%11 %12x%13")
-                                 .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
-                                 .arg(caret.x()).arg(caret.y()).arg(caret.width()).arg(caret.height())
-                                 .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
-                                 .toUtf8();
+    const QByteArray where = QStringLiteral("the box after %1 characters at %2,%3 %4x%5, the caret "
+                                            "at %6,%7 %8x%9, the control shows %10,%11 %12x%13")
+                                     .arg(count)
+                                     .arg(box.x())
+                                     .arg(box.y())
+                                     .arg(box.width())
+                                     .arg(box.height())
+                                     .arg(caret.x())
+                                     .arg(caret.y())
+                                     .arg(caret.width())
+                                     .arg(caret.height())
+                                     .arg(shown.x())
+                                     .arg(shown.y())
+                                     .arg(shown.width())
+                                     .arg(shown.height())
+                                     .toUtf8();
     QVERIFY2(shown.contains(caret.center()), where.constData());
     QVERIFY2(qAbs(box.left() - caret.left()) <= 1, where.constData());
     QVERIFY2(qAbs(box.top() - caret.top()) <= 1, where.constData());
@@ -680,9 +717,9 @@ void TestAccessibility::textBoxReadsAsQtsOwn()
     QVERIFY(offset <= count);
 
     using Boundary = QAccessible::TextBoundaryType;
-    for (const Boundary boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
-                                    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
-                                    QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+    for (const Boundary boundary :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
         using Ask = QString (QAccessibleTextInterface::*)(int, Boundary, int *, int *) const;
         for (const Ask ask : {Ask(&QAccessibleTextInterface::textAtOffset),
                               Ask(&QAccessibleTextInterface::textBeforeOffset),
@@ -699,7 +736,8 @@ void TestAccessibility::textBoxReadsAsQtsOwn()
         }
     }
     int start = -1, end = -1, qtsStart = -1, qtsEnd = -1;
-    QCOMPARE(text->attributes(offset, &start, &end), qtsText->attributes(offset, &qtsStart, &qtsEnd));
+    QCOMPARE(text->attributes(offset, &start, &end),
+             qtsText->attributes(offset, &qtsStart, &qtsEnd));
     QCOMPARE(start, qtsStart);
     QCOMPARE(end, qtsEnd);
     QVERIFY(text->attributes(offset, &start, &end).startsWith(QLatin1String("font-family:")));
@@ -740,8 +778,8 @@ void TestAccessibility::focusIsToldFirst_data()
     QTest::newRow("into Edit6") << "Edit5" << int(Qt::Key_Tab) << "Edit6" << QString();
     QTest::newRow("Edit6 to Edit7") << "Edit6" << int(Qt::Key_Tab) << "Edit7" << QString();
     QTest::newRow("back into Edit6") << "Edit7" << int(Qt::Key_Backtab) << "Edit6" << QString();
-    QTest::newRow("into typed Edit2") << "Button2" << int(Qt::Key_Tab) << "Edit2"
-                                      << QStringLiteral("No bees");
+    QTest::newRow("into typed Edit2")
+            << "Button2" << int(Qt::Key_Tab) << "Edit2" << QStringLiteral("No bees");
 }
 
 // Tab into a field that holds text: the screen reader is told of the focus, and nothing
@@ -774,7 +812,8 @@ void TestAccessibility::focusIsToldFirst()
     QList<QAccessible::Event> toldOfField;
     for (const Recorded &event : events) {
         if (event.object == left)
-            QVERIFY2(event.type != QAccessible::TextSelectionChanged, "the field left behind told of");
+            QVERIFY2(event.type != QAccessible::TextSelectionChanged,
+                     "the field left behind told of");
         if (event.object == field)
             toldOfField.append(event.type);
     }

@@ -56,11 +56,11 @@ void TestApplication::iconPixelsAreThePictures()
 {
     QFETCH(int, side);
     const QImage carried = QApplication::windowIcon()
-                               .pixmap(QSize(side, side))
-                               .toImage()
-                               .convertToFormat(QImage::Format_ARGB32);
+                                   .pixmap(QSize(side, side))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
     const QImage picture = QImage(QStringLiteral(":/pictures/%1/naborium.png").arg(side))
-                               .convertToFormat(QImage::Format_ARGB32);
+                                   .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), QSize(side, side));
     QCOMPARE(carried, picture);
 }
@@ -88,13 +88,15 @@ void TestApplication::extensionIconAsTheStyleDrawsIt()
     QVERIFY(button);
     QStyleOption option;
     option.direction = direction;
-    const QImage expected = style->baseStyle()
-                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
-                                .pixmap(side)
-                                .toImage();
+    const QImage expected =
+            style->baseStyle()
+                    ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
+                    .pixmap(side)
+                    .toImage();
     QVERIFY(!expected.isNull());
     QCOMPARE(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
-                 .pixmap(side).toImage(),
+                     .pixmap(side)
+                     .toImage(),
              expected);
     if (direction == QApplication::layoutDirection())
         QCOMPARE(button->icon().pixmap(side).toImage(), expected);
@@ -209,19 +211,23 @@ void TestApplication::platformChoice_data()
     QTest::newRow("X display") << none << QByteArray() << QByteArray(":0") << true;
     QTest::newRow("no X display") << none << QByteArray() << QByteArray() << false;
     QTest::newRow("variable chosen") << none << QByteArray("wayland") << QByteArray(":0") << false;
-    QTest::newRow("variable offscreen") << none << QByteArray("offscreen") << QByteArray(":0") << false;
-    QTest::newRow("-platform") << QStringList{QStringLiteral("naborium"), QStringLiteral("-platform"),
+    QTest::newRow("variable offscreen")
+            << none << QByteArray("offscreen") << QByteArray(":0") << false;
+    QTest::newRow("-platform") << QStringList{QStringLiteral("naborium"),
+                                              QStringLiteral("-platform"),
                                               QStringLiteral("wayland")}
                                << QByteArray() << QByteArray(":0") << false;
-    QTest::newRow("--platform") << QStringList{QStringLiteral("naborium"), QStringLiteral("--platform"),
+    QTest::newRow("--platform") << QStringList{QStringLiteral("naborium"),
+                                               QStringLiteral("--platform"),
                                                QStringLiteral("wayland")}
                                 << QByteArray() << QByteArray(":0") << false;
-    QTest::newRow("other Qt option") << QStringList{QStringLiteral("naborium"), QStringLiteral("-style"),
-                                                    QStringLiteral("fusion")}
-                                     << QByteArray() << QByteArray(":0") << true;
+    QTest::newRow("other Qt option")
+            << QStringList{QStringLiteral("naborium"), QStringLiteral("-style"),
+                           QStringLiteral("fusion")}
+            << QByteArray() << QByteArray(":0") << true;
     // The program's own name is no option.
-    QTest::newRow("program named -platform") << QStringList{QStringLiteral("-platform")}
-                                             << QByteArray() << QByteArray(":0") << true;
+    QTest::newRow("program named -platform")
+            << QStringList{QStringLiteral("-platform")} << QByteArray() << QByteArray(":0") << true;
 }
 
 void TestApplication::platformChoice()

@@ -9,10 +9,11 @@
 
 namespace {
 
-const QString edit6Start = QStringLiteral(
-    "Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у машеньки малако.");
-const QString edit7Start = QStringLiteral(
-    "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.");
+const QString edit6Start = QStringLiteral("Наступлило утро. Прассснулся кот мурзик и началл "
+                                          "умываться. Потом он сталл прасить у машеньки малако.");
+const QString edit7Start =
+        QStringLiteral("Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые "
+                       "большие озера россии: байкал, онежское, чудское.");
 
 // ANSWERS with the answer of one exercise, by its number on screen, replaced by TEXT.
 QStringList with(QStringList answers, int exercise, const QString &text)
@@ -89,25 +90,29 @@ void TestChecking::check_data()
     QTest::newRow("7 alone") << rightFor("7") << "xxxxxxv" << 1 << gradeBelow3;
 
     QTest::newRow("2 with a trailing space")
-        << with(none, 2, exercises[1].answer + QLatin1Char(' ')) << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 2, exercises[1].answer + QLatin1Char(' ')) << "xxxxxxx" << 0
+            << gradeBelow3;
     QTest::newRow("2 in lower case")
-        << with(none, 2, exercises[1].answer.toLower()) << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 2, exercises[1].answer.toLower()) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("4 with spaces around the signs")
-        << with(none, 4, QStringLiteral("27 + 83 - 5 * 4 = 90")) << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 4, QStringLiteral("27 + 83 - 5 * 4 = 90")) << "xxxxxxx" << 0
+            << gradeBelow3;
     QTest::newRow("4 as the bare result")
-        << with(none, 4, QStringLiteral("90")) << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 4, QStringLiteral("90")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("4 with a full stop")
-        << with(none, 4, QStringLiteral("27+83-5*4=90.")) << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 4, QStringLiteral("27+83-5*4=90.")) << "xxxxxxx" << 0 << gradeBelow3;
     QTest::newRow("6 with decimal points")
-        << with(none, 6, QStringLiteral("(12.5+45.5)*45/10*25%=65.25")) << "xxxxxxx" << 0 << gradeBelow3;
-    QTest::newRow("7 without spaces around the hyphen")
-        << with(none, 7, QStringLiteral("A sound mind in a sound body. (В здоровом теле-здоровый дух)"))
-        << "xxxxxxx" << 0 << gradeBelow3;
-    QTest::newRow("3 with a leading space")
-        << with(none, 3, QLatin1Char(' ') + exercises[2].answer) << "xxxxxxx" << 0 << gradeBelow3;
-    QTest::newRow("5 with yo")
-        << with(none, 5, QString(exercises[4].answer).replace(QStringLiteral("озера"), QStringLiteral("озёра")))
-        << "xxxxxxx" << 0 << gradeBelow3;
+            << with(none, 6, QStringLiteral("(12.5+45.5)*45/10*25%=65.25")) << "xxxxxxx" << 0
+            << gradeBelow3;
+    QTest::newRow("7 without spaces around the hyphen") << with(
+            none, 7, QStringLiteral("A sound mind in a sound body. (В здоровом теле-здоровый дух)"))
+                                                        << "xxxxxxx" << 0 << gradeBelow3;
+    QTest::newRow("3 with a leading space") << with(none, 3, QLatin1Char(' ') + exercises[2].answer)
+                                            << "xxxxxxx" << 0 << gradeBelow3;
+    QTest::newRow("5 with yo") << with(
+            none, 5,
+            QString(exercises[4].answer).replace(QStringLiteral("озера"), QStringLiteral("озёра")))
+                               << "xxxxxxx" << 0 << gradeBelow3;
 
     QTest::newRow("2 right") << rightFor("12") << "vvxxxxx" << 2 << gradeBelow3;
     QTest::newRow("3 right") << rightFor("124") << "vvxvxxx" << 3 << grade3;
@@ -189,8 +194,9 @@ void TestChecking::reset_data()
     QTest::newRow("before any check") << QStringList(7) << false;
     QTest::newRow("after a check") << rightFor("1246") << true;
     QTest::newRow("prefilled texts corrected") << rightFor("1234567") << true;
-    QTest::newRow("prefilled texts deleted")
-        << with(with(QStringList(7), 3, QString(QLatin1String(""))), 5, QString(QLatin1String(""))) << true;
+    QTest::newRow("prefilled texts deleted") << with(
+            with(QStringList(7), 3, QString(QLatin1String(""))), 5, QString(QLatin1String("")))
+                                             << true;
     QTest::newRow("typed, not checked") << rightFor("135") << false;
 }
 

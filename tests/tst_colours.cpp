@@ -32,23 +32,32 @@ QPalette schemePalette(const Roles &roles)
 // QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark); it leaves the tooltip colours as Qt's.
 QPalette adwaitaDark()
 {
-    return schemePalette({{QPalette::Window, {50, 50, 50}}, {QPalette::WindowText, {240, 240, 240}},
-                          {QPalette::Base, {36, 36, 36}}, {QPalette::Text, {240, 240, 240}},
-                          {QPalette::Button, {50, 50, 50}}, {QPalette::ButtonText, {240, 240, 240}},
+    return schemePalette({{QPalette::Window, {50, 50, 50}},
+                          {QPalette::WindowText, {240, 240, 240}},
+                          {QPalette::Base, {36, 36, 36}},
+                          {QPalette::Text, {240, 240, 240}},
+                          {QPalette::Button, {50, 50, 50}},
+                          {QPalette::ButtonText, {240, 240, 240}},
                           {QPalette::Highlight, {48, 140, 198}},
                           {QPalette::HighlightedText, {240, 240, 240}},
-                          {QPalette::ToolTipBase, {255, 255, 220}}, {QPalette::ToolTipText, {0, 0, 0}}});
+                          {QPalette::ToolTipBase, {255, 255, 220}},
+                          {QPalette::ToolTipText, {0, 0, 0}}});
 }
 
 // KDE's BreezeDark.colors.
 QPalette breezeDark()
 {
     const QColor text(252, 252, 252);
-    return schemePalette({{QPalette::Window, {42, 46, 50}}, {QPalette::WindowText, text},
-                          {QPalette::Base, {27, 30, 32}}, {QPalette::Text, text},
-                          {QPalette::Button, {49, 54, 59}}, {QPalette::ButtonText, text},
-                          {QPalette::Highlight, {61, 174, 233}}, {QPalette::HighlightedText, text},
-                          {QPalette::ToolTipBase, {49, 54, 59}}, {QPalette::ToolTipText, text}});
+    return schemePalette({{QPalette::Window, {42, 46, 50}},
+                          {QPalette::WindowText, text},
+                          {QPalette::Base, {27, 30, 32}},
+                          {QPalette::Text, text},
+                          {QPalette::Button, {49, 54, 59}},
+                          {QPalette::ButtonText, text},
+                          {QPalette::Highlight, {61, 174, 233}},
+                          {QPalette::HighlightedText, text},
+                          {QPalette::ToolTipBase, {49, 54, 59}},
+                          {QPalette::ToolTipText, text}});
 }
 
 // Windows' contrast themes, as Qt's Windows theme turns system colours into a palette:
@@ -56,19 +65,25 @@ QPalette breezeDark()
 QPalette windowsContrast(const QColor &ground, const QColor &text, const QColor &selection,
                          const QColor &selectedText)
 {
-    return schemePalette({{QPalette::Window, ground}, {QPalette::WindowText, text},
-                          {QPalette::Base, ground}, {QPalette::Text, text},
-                          {QPalette::Button, ground}, {QPalette::ButtonText, text},
-                          {QPalette::Highlight, selection}, {QPalette::HighlightedText, selectedText},
-                          {QPalette::ToolTipBase, ground}, {QPalette::ToolTipText, text}});
+    return schemePalette({{QPalette::Window, ground},
+                          {QPalette::WindowText, text},
+                          {QPalette::Base, ground},
+                          {QPalette::Text, text},
+                          {QPalette::Button, ground},
+                          {QPalette::ButtonText, text},
+                          {QPalette::Highlight, selection},
+                          {QPalette::HighlightedText, selectedText},
+                          {QPalette::ToolTipBase, ground},
+                          {QPalette::ToolTipText, text}});
 }
 
-struct Ink {
-    QColor ground;      // the rectangle's commonest colour
-    int pixels = 0;     // pixels that stand out from it by the ratio asked for
-    QColor color;       // the ink: of the colours on 20 pixels or more, the farthest from the ground
+struct Ink
+{
+    QColor ground; // the rectangle's commonest colour
+    int pixels = 0; // pixels that stand out from it by the ratio asked for
+    QColor color; // the ink: of the colours on 20 pixels or more, the farthest from the ground
     qreal contrast = 1; // the ink's contrast to the ground
-    qreal best = 1;     // the strongest contrast of any pixel
+    qreal best = 1; // the strongest contrast of any pixel
 };
 
 // The text or the mark in a rectangle of a window's picture, against its background. A
@@ -114,7 +129,8 @@ QRect inWindow(QWidget *control, QWidget *window)
 }
 
 // Every place of the two windows where text is written, with the contrast it must reach.
-struct Place {
+struct Place
+{
     const char *name;
     QRect rect;
     qreal ratio;
@@ -124,16 +140,20 @@ QList<Place> textPlaces(TForm1 *form, TForm2 *about)
 {
     QList<Place> places;
     auto *bar = control<QMenuBar>(form, "MainMenu1");
-    places.append({"MenuItem1", bar->actionGeometry(bar->actions().first()).translated(bar->pos()), 4.5});
+    places.append(
+            {"MenuItem1", bar->actionGeometry(bar->actions().first()).translated(bar->pos()), 4.5});
     for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
                              "Label8", "Label9", "Label10", "Label11", "Label12", "Label13"})
         places.append({name, inWindow(control<QLabel>(form, name), form), 4.5});
     // Inside the frames and the buttons' edges: what is left is text on the box's colour.
     for (const char *name : {"Edit6", "Edit7", "Button1", "Button2"})
-        places.append({name, inWindow(control<QWidget>(form, name), form).adjusted(3, 3, -3, -3), 4.5});
+        places.append(
+                {name, inWindow(control<QWidget>(form, name), form).adjusted(3, 3, -3, -3), 4.5});
     places.append({"About Label1", inWindow(control<QLabel>(about, "Label1"), about), 3.0});
     places.append({"About Label3", inWindow(control<QLabel>(about, "Label3"), about), 4.5});
-    places.append({"About Memo1", inWindow(control<QTextEdit>(about, "Memo1"), about).adjusted(3, 3, -3, -3), 4.5});
+    places.append({"About Memo1",
+                   inWindow(control<QTextEdit>(about, "Memo1"), about).adjusted(3, 3, -3, -3),
+                   4.5});
     return places;
 }
 
@@ -198,9 +218,9 @@ void TestColours::schemes()
     QTest::newRow("adwaita-dark") << adwaitaDark();
     QTest::newRow("breeze-dark") << breezeDark();
     QTest::newRow("high-contrast-black")
-        << windowsContrast(Qt::black, Qt::white, {26, 235, 255}, Qt::black);
+            << windowsContrast(Qt::black, Qt::white, {26, 235, 255}, Qt::black);
     QTest::newRow("high-contrast-white")
-        << windowsContrast(Qt::white, Qt::black, {55, 0, 110}, Qt::white);
+            << windowsContrast(Qt::white, Qt::black, {55, 0, 110}, Qt::white);
 }
 
 void TestColours::openWindows()
@@ -227,10 +247,10 @@ void TestColours::expectMarks(const QImage &shot, const QString &scheme, QString
         auto *mark = markAreaOf(m_form, exercise);
         const QRect rect = inWindow(mark, m_form);
         const Ink ink = inkOf(shot, rect, 3.0);
-        const QString where = QStringLiteral("%1, %2: %3 on %4, %5:1")
-                                  .arg(scheme, mark->objectName(),
-                                       ink.color.name(), ink.ground.name())
-                                  .arg(ink.contrast, 0, 'f', 2);
+        const QString where =
+                QStringLiteral("%1, %2: %3 on %4, %5:1")
+                        .arg(scheme, mark->objectName(), ink.color.name(), ink.ground.name())
+                        .arg(ink.contrast, 0, 'f', 2);
         measured << QStringLiteral("%1 %2").arg(mark->objectName()).arg(ink.contrast, 0, 'f', 2);
         QVERIFY2(ink.ground == shot.pixelColor(rect.topLeft() - QPoint(1, 0)), qPrintable(where));
         QVERIFY2(ink.pixels >= 40, qPrintable(where));
@@ -255,13 +275,15 @@ void TestColours::readable()
     QStringList measured;
     for (const Place &place : textPlaces(m_form, m_about)) {
         const Ink ink = inkOf(inAbout(place) ? about : form, place.rect, place.ratio);
-        const QString where = QStringLiteral("%1: %2 on %3, %4:1, %5 pixels reach %6:1")
-                                  .arg(QLatin1String(place.name), ink.color.name(),
-                                       ink.ground.name())
-                                  .arg(ink.contrast, 0, 'f', 2)
-                                  .arg(ink.pixels)
-                                  .arg(place.ratio);
-        measured << QStringLiteral("%1 %2").arg(QLatin1String(place.name)).arg(ink.contrast, 0, 'f', 2);
+        const QString where =
+                QStringLiteral("%1: %2 on %3, %4:1, %5 pixels reach %6:1")
+                        .arg(QLatin1String(place.name), ink.color.name(), ink.ground.name())
+                        .arg(ink.contrast, 0, 'f', 2)
+                        .arg(ink.pixels)
+                        .arg(place.ratio);
+        measured << QStringLiteral("%1 %2")
+                            .arg(QLatin1String(place.name))
+                            .arg(ink.contrast, 0, 'f', 2);
         // A glyph or two are not a text: the shortest text here, "Сброс", has some hundred.
         QVERIFY2(ink.pixels >= 30, qPrintable(where));
     }
@@ -286,7 +308,9 @@ void TestColours::followsSchemeChange()
         const Ink ink = inkOf(shot, inWindow(control<QLabel>(m_form, name), m_form), 4.5);
         QVERIFY2(ink.pixels >= 30, name);
     }
-    const Ink memo = inkOf(shotOf(m_about), inWindow(control<QTextEdit>(m_about, "Memo1"), m_about).adjusted(3, 3, -3, -3), 4.5);
+    const Ink memo = inkOf(
+            shotOf(m_about),
+            inWindow(control<QTextEdit>(m_about, "Memo1"), m_about).adjusted(3, 3, -3, -3), 4.5);
     QVERIFY2(memo.pixels >= 30, qPrintable(memo.color.name()));
 
     // Back to the light scheme: the same picture as before the change.

@@ -32,9 +32,9 @@ struct Sample
 };
 
 const Sample samples[] = {
-    {"Chinese", QStringLiteral("汉字和漢字"), QFontDatabase::SimplifiedChinese},
-    {"Korean", QStringLiteral("한글"), QFontDatabase::Korean},
-    {"Japanese", QStringLiteral("ひらがな"), QFontDatabase::Japanese},
+        {"Chinese", QStringLiteral("汉字和漢字"), QFontDatabase::SimplifiedChinese},
+        {"Korean", QStringLiteral("한글"), QFontDatabase::Korean},
+        {"Japanese", QStringLiteral("ひらがな"), QFontDatabase::Japanese},
 };
 
 QImage drawn(const QFont &font, const QString &text)
@@ -101,8 +101,8 @@ bool writeFewFonts(const QString &dir)
                               "<cachedir>%1/cache</cachedir>"
                               "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
                               "</fontconfig>\n")
-                   .arg(dir)
-                   .toUtf8());
+                       .arg(dir)
+                       .toUtf8());
     return true;
 }
 
@@ -158,7 +158,8 @@ void TestFonts::layoutAsksByFace()
     arial.setPixelSize(16);
     const QString substitute = substituteFont(arial).families().first();
     QCOMPARE(Form1->centralWidget()->font().families().first(), substitute);
-    QCOMPARE(QFontInfo(control<QLineEdit>(Form1, "Edit1")->font()).family(), QFontInfo(arial).family());
+    QCOMPARE(QFontInfo(control<QLineEdit>(Form1, "Edit1")->font()).family(),
+             QFontInfo(arial).family());
     QCOMPARE(control<QLabel>(Form1, "Label13")->font().families().first(), substitute);
 }
 

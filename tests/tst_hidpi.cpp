@@ -97,8 +97,9 @@ void TestHiDpi::blankCoversEveryDevicePixel()
         const QImage bitmap = control<TImage>(m_form, exercise.mark)->canvas().bitmap();
         for (int y = 0; y < bitmap.height(); ++y)
             for (int x = 0; x < bitmap.width(); ++x)
-                QVERIFY2(bitmap.pixelColor(x, y) == clInfoBk(),
-                         qPrintable(QStringLiteral("%1 at %2,%3").arg(exercise.mark).arg(x).arg(y)));
+                QVERIFY2(
+                        bitmap.pixelColor(x, y) == clInfoBk(),
+                        qPrintable(QStringLiteral("%1 at %2,%3").arg(exercise.mark).arg(x).arg(y)));
     }
 }
 
@@ -184,7 +185,8 @@ void TestHiDpi::lineIsThreeLogicalPixelsThick()
     for (int x = 0; x < bitmap.width(); ++x) {
         const QList<int> thickness = runs(bitmap, QPoint(x, 0), QPoint(0, 1), clGreen);
         QCOMPARE(thickness.size(), 1);
-        QVERIFY2(qAbs(thickness.first() - 3 * m_ratio) <= 0.5, qPrintable(QString::number(thickness.first())));
+        QVERIFY2(qAbs(thickness.first() - 3 * m_ratio) <= 0.5,
+                 qPrintable(QString::number(thickness.first())));
     }
     // On logical rows 11 to 13, as at ratio 1: the middles of rows 10 and 14 stay clear.
     for (int row : {11, 12, 13})
@@ -222,7 +224,10 @@ void TestHiDpi::markIsShownPixelForPixel()
         for (int y = 0; y < bitmap.height(); ++y)
             for (int x = 0; x < bitmap.width(); ++x)
                 QVERIFY2(shown.pixelColor(x, y) == bitmap.pixelColor(x, y),
-                         qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(x).arg(y)));
+                         qPrintable(QStringLiteral("%1 at %2,%3")
+                                            .arg(QLatin1String(name))
+                                            .arg(x)
+                                            .arg(y)));
     }
 }
 

@@ -58,7 +58,8 @@ void TestLayout::controls_data()
     QTest::addColumn<bool>("fixedSize");
     QTest::addColumn<QString>("text");
 
-    auto row = [](const char *name, const char *kind, QRect geometry, bool fixed, const char *text) {
+    auto row = [](const char *name, const char *kind, QRect geometry, bool fixed,
+                  const char *text) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
                             << fixed << QString::fromUtf8(text);
     };
@@ -66,31 +67,39 @@ void TestLayout::controls_data()
     row("Label2", "QLabel", {8, 43, 299, 18}, false, "Без труда не выловишь и рыбку из пруда.");
     row("Edit1", "QLineEdit", {8, 72, 344, 26}, true, "");
     row("Image1", "TImage", {360, 72, 26, 26}, true, "");
-    row("Label3", "QLabel", {8, 112, 366, 18}, false, "2. Перепечатайте пословицу на английском языке:");
+    row("Label3", "QLabel", {8, 112, 366, 18}, false,
+        "2. Перепечатайте пословицу на английском языке:");
     row("Label4", "QLabel", {8, 144, 269, 18}, false, "No bees, no honey; no work, no money.");
     row("Edit2", "QLineEdit", {8, 176, 344, 26}, true, "");
     row("Image2", "TImage", {360, 176, 26, 26}, true, "");
     row("Label5", "QLabel", {8, 216, 268, 18}, false, "3. Исправьте ошибки в предложении:");
     row("Edit6", "QLineEdit", {8, 248, 800, 26}, true,
-        "Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у машеньки малако.");
+        "Наступлило утро. Прассснулся кот мурзик и началл умываться. Потом он сталл прасить у "
+        "машеньки малако.");
     row("Image3", "TImage", {824, 248, 26, 26}, true, "");
     row("Label6", "QLabel", {8, 288, 580, 18}, false,
         "4. Запишите цифрами и знаками арифметическое выражение, вычислите ответ:");
     row("Label7", "QLabel", {8, 320, 704, 18}, false,
-        "К двадцати семи прибавить восемьдесят три, вычесть пять, умноженное на четыре, получится...");
+        "К двадцати семи прибавить восемьдесят три, вычесть пять, умноженное на четыре, "
+        "получится...");
     row("Edit3", "QLineEdit", {8, 352, 344, 26}, true, "");
     row("Image4", "TImage", {360, 352, 26, 26}, true, "");
-    row("Label12", "QLabel", {8, 392, 447, 18}, false, "5. Исправьте ошибки, заменив некоторые буквы заглавными:");
+    row("Label12", "QLabel", {8, 392, 447, 18}, false,
+        "5. Исправьте ошибки, заменив некоторые буквы заглавными:");
     row("Edit7", "QLineEdit", {8, 416, 944, 26}, true,
-        "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера россии: байкал, онежское, чудское.");
+        "Самые длинные реки россии: обь, енисей, лена, амур, волга, дон. Самые большие озера "
+        "россии: байкал, онежское, чудское.");
     row("Image7", "TImage", {960, 416, 26, 26}, true, "");
-    row("Label8", "QLabel", {448, 14, 448, 18}, false, "6. Перепечатайте, используя специальные знаки, выражение:");
+    row("Label8", "QLabel", {448, 14, 448, 18}, false,
+        "6. Перепечатайте, используя специальные знаки, выражение:");
     row("Label9", "QLabel", {448, 43, 214, 18}, false, "(12,5+45,5)*45/10*25%=65,25");
     row("Edit4", "QLineEdit", {448, 72, 344, 26}, true, "");
     row("Image5", "TImage", {824, 72, 26, 26}, true, "");
     // 484 wide, not the designed 479: the instruction must stay on one line in Liberation Sans.
-    row("Label10", "QLabel", {448, 112, 484, 24}, true, "7. Перепечатайте пословицу на английском языке и ее перевод:");
-    row("Label11", "QLabel", {448, 144, 459, 18}, false, "A sound mind in a sound body. (В здоровом теле - здоровый дух)");
+    row("Label10", "QLabel", {448, 112, 484, 24}, true,
+        "7. Перепечатайте пословицу на английском языке и ее перевод:");
+    row("Label11", "QLabel", {448, 144, 459, 18}, false,
+        "A sound mind in a sound body. (В здоровом теле - здоровый дух)");
     row("Edit5", "QLineEdit", {448, 176, 504, 26}, true, "");
     row("Image6", "TImage", {960, 176, 26, 26}, true, "");
     row("Label13", "QLabel", {232, 454, 562, 19}, true, "");
@@ -114,7 +123,8 @@ void TestLayout::controls()
     if (fixedSize)
         QCOMPARE(widget->size(), geometry.size());
     else
-        QVERIFY2(qAbs(widget->height() - geometry.height()) <= 2, qPrintable(QString::number(widget->height())));
+        QVERIFY2(qAbs(widget->height() - geometry.height()) <= 2,
+                 qPrintable(QString::number(widget->height())));
     QVERIFY(widget->isVisible());
     QVERIFY(widget->isEnabled());
     QVERIFY(widget->toolTip().isEmpty());
@@ -157,8 +167,8 @@ void TestLayout::instructionOfExercise7ShowsWhole()
     QVERIFY(label->wordWrap());
     QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop); // level with Label3 beside it
     const QFontMetrics metrics(label->font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 1000),
-                                              Qt::TextWordWrap, label->text());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap,
+                                              label->text());
     const QRect oneLine = metrics.boundingRect(QRect(0, 0, 10000, 1000), 0, label->text());
     QCOMPARE(needed.height(), oneLine.height());
     QVERIFY(needed.height() <= label->height());
@@ -197,7 +207,8 @@ void TestLayout::window()
 void TestLayout::font()
 {
     const QFontInfo info(m_form->centralWidget()->font());
-    QVERIFY2(info.family() == QLatin1String("Arial") || info.family() == QLatin1String("Liberation Sans"),
+    QVERIFY2(info.family() == QLatin1String("Arial")
+                     || info.family() == QLatin1String("Liberation Sans"),
              qPrintable(info.family()));
     QCOMPARE(info.pixelSize(), 16);
 
@@ -246,7 +257,8 @@ void TestLayout::startState()
         auto *image = control<TImage>(m_form, exercise.mark);
         QVERIFY(!image->hasPicture());
         const QRect area = QRectF(QPointF(image->mapTo(m_form, QPoint(0, 0))) * ratio,
-                                  QSizeF(image->size()) * ratio).toAlignedRect();
+                                  QSizeF(image->size()) * ratio)
+                                   .toAlignedRect();
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 QCOMPARE(shot.pixelColor(x, y), clInfoBk());
@@ -255,11 +267,10 @@ void TestLayout::startState()
 
 void TestLayout::tabOrder()
 {
-    const QStringList expected = {QStringLiteral("Edit1"), QStringLiteral("Button1"),
-                                  QStringLiteral("Button2"), QStringLiteral("Edit2"),
-                                  QStringLiteral("Edit3"), QStringLiteral("Edit4"),
-                                  QStringLiteral("Edit5"), QStringLiteral("Edit6"),
-                                  QStringLiteral("Edit7")};
+    const QStringList expected = {
+            QStringLiteral("Edit1"), QStringLiteral("Button1"), QStringLiteral("Button2"),
+            QStringLiteral("Edit2"), QStringLiteral("Edit3"),   QStringLiteral("Edit4"),
+            QStringLiteral("Edit5"), QStringLiteral("Edit6"),   QStringLiteral("Edit7")};
     QCOMPARE(QApplication::focusWidget(), control<QWidget>(m_form, "Edit1"));
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {

@@ -37,18 +37,22 @@ void TestPlacement::rule_data()
     QTest::newRow("right edge exactly") << QRect(0, 0, 1194, 692) << main << mainAt << mainAt;
     QTest::newRow("a pixel short") << QRect(0, 0, 1193, 691) << main << mainAt << QPoint(198, 116);
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << main << mainAt << QPoint(0, 25);
-    QTest::newRow("as wide as the area") << QRect(0, 0, 995, 1024) << main << mainAt << QPoint(0, 117);
+    QTest::newRow("as wide as the area")
+            << QRect(0, 0, 995, 1024) << main << mainAt << QPoint(0, 117);
     QTest::newRow("640x480") << QRect(0, 0, 640, 480) << main << mainAt << QPoint(0, 0);
-    QTest::newRow("top and right panels") << QRect(0, 40, 752, 560) << main << mainAt << QPoint(0, 40);
+    QTest::newRow("top and right panels")
+            << QRect(0, 40, 752, 560) << main << mainAt << QPoint(0, 40);
     QTest::newRow("left dock") << QRect(64, 0, 960, 768) << main << mainAt << QPoint(64, 117);
     QTest::newRow("left dock, wide screen") << QRect(64, 27, 1216, 997) << main << mainAt << mainAt;
     // A panel over the designed corner: the least move that brings the frame out from
     // under it is to the right.
-    QTest::newRow("wide left panel") << QRect(250, 0, 1030, 1024) << main << mainAt << QPoint(250, 117);
+    QTest::newRow("wide left panel")
+            << QRect(250, 0, 1030, 1024) << main << mainAt << QPoint(250, 117);
     QTest::newRow("about 1024x768") << QRect(0, 0, 1024, 768) << about << aboutAt << aboutAt;
     QTest::newRow("about 800x600") << QRect(0, 0, 800, 600) << about << aboutAt << aboutAt;
     QTest::newRow("about 640x480") << QRect(0, 0, 640, 480) << about << aboutAt << QPoint(286, 159);
-    QTest::newRow("about, right panel") << QRect(0, 40, 752, 560) << about << aboutAt << QPoint(398, 174);
+    QTest::newRow("about, right panel")
+            << QRect(0, 40, 752, 560) << about << aboutAt << QPoint(398, 174);
     QTest::newRow("about 320x240") << QRect(0, 0, 320, 240) << about << aboutAt << QPoint(0, 0);
 }
 

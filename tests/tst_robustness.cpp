@@ -117,29 +117,37 @@ void TestRobustness::pastedText_data()
     QTest::newRow("1 MiB") << "Edit2" << mebibyteOf(Right2) << false;
     QTest::newRow("1 MiB Cyrillic") << "Edit7" << mebibyteOf(Right5) << false;
     QTest::newRow("LF inside") << "Edit1"
-        << QStringLiteral("Без труда не выловишь\nи рыбку из пруда.") << false;
+                               << QStringLiteral("Без труда не выловишь\nи рыбку из пруда.")
+                               << false;
     QTest::newRow("LF at end") << "Edit1" << Right1 + QLatin1Char('\n') << false;
-    QTest::newRow("CRLF") << "Edit2"
-        << QStringLiteral("No bees, no honey;\r\nno work, no money.") << false;
+    QTest::newRow("CRLF") << "Edit2" << QStringLiteral("No bees, no honey;\r\nno work, no money.")
+                          << false;
     QTest::newRow("lines only") << "Edit3" << QStringLiteral("\n\r\n\n") << false;
-    QTest::newRow("U+2028") << "Edit4"
-        << QStringLiteral("(12,5+45,5)*45/10*\u202825%=65,25") << false;
+    QTest::newRow("U+2028") << "Edit4" << QStringLiteral("(12,5+45,5)*45/10*\u202825%=65,25")
+                            << false;
     QTest::newRow("emoji") << "Edit3" << Right4 + QStringLiteral("\U0001F600") << false;
     QTest::newRow("math digits") << "Edit3"
-        << QStringLiteral("\U0001D7D0\U0001D7D5+\U0001D7D6\U0001D7D1-5*4=90") << false;
+                                 << QStringLiteral(
+                                            "\U0001D7D0\U0001D7D5+\U0001D7D6\U0001D7D1-5*4=90")
+                                 << false;
     QTest::newRow("lone surrogate") << "Edit2" << Right2 + QChar(0xD800) << false;
     // Looks the same as the right answer, but no normalisation makes it equal.
     QTest::newRow("decomposed й") << "Edit7"
-        << QString(Right5).replace(QStringLiteral("й"), QStringLiteral("и\u0306")) << false;
+                                  << QString(Right5).replace(QStringLiteral("й"),
+                                                             QStringLiteral("и\u0306"))
+                                  << false;
     QTest::newRow("acute") << "Edit1"
-        << QStringLiteral("Без тру\u0301да не выловишь и рыбку из пруда.") << false;
+                           << QStringLiteral("Без тру\u0301да не выловишь и рыбку из пруда.")
+                           << false;
     QTest::newRow("NUL") << "Edit4" << Right6 + QChar(0) << false;
-    QTest::newRow("tab") << "Edit5"
-        << QStringLiteral("A sound mind in a sound body.\t(В здоровом теле - здоровый дух)")
-        << false;
+    QTest::newRow("tab")
+            << "Edit5"
+            << QStringLiteral("A sound mind in a sound body.\t(В здоровом теле - здоровый дух)")
+            << false;
     QTest::newRow("ESC BEL DEL") << "Edit3" << QStringLiteral("27+83\x1b-5\a*4=90\x7f") << false;
     QTest::newRow("zero width") << "Edit2"
-        << QStringLiteral("No bees,\u200B no honey; no work, no money.") << false;
+                                << QStringLiteral("No bees,\u200B no honey; no work, no money.")
+                                << false;
     QTest::newRow("BOM") << "Edit1" << QChar(0xFEFF) + Right1 << false;
     QTest::newRow("RTL override") << "Edit4" << QStringLiteral("\u202E") + Right6 << false;
 }
@@ -176,12 +184,16 @@ void TestRobustness::typedText_data()
     QTest::newRow("emoji") << "Edit3" << Right4 + QStringLiteral("\U0001F600")
                            << Right4 + QStringLiteral("\U0001F600") << false;
     QTest::newRow("combining") << "Edit1"
-        << QStringLiteral("Без труда не выловишь и\u0308 рыбку из пруда.")
-        << QStringLiteral("Без труда не выловишь и\u0308 рыбку из пруда.") << false;
+                               << QStringLiteral("Без труда не выловишь и\u0308 рыбку из пруда.")
+                               << QStringLiteral("Без труда не выловишь и\u0308 рыбку из пруда.")
+                               << false;
     QTest::newRow("zero width") << "Edit4" << QStringLiteral("\u200B") + Right6
                                 << QStringLiteral("\u200B") + Right6 << false;
     // The control characters are dropped; what remains is the right answer.
-    QTest::newRow("controls") << "Edit3" << QStringLiteral("27+83\x1b-5\a*4=\x7f" "9\x01" "0")
+    QTest::newRow("controls") << "Edit3"
+                              << QStringLiteral("27+83\x1b-5\a*4=\x7f"
+                                                "9\x01"
+                                                "0")
                               << Right4 << true;
 }
 
@@ -234,8 +246,8 @@ void TestRobustness::checksAndResetsKeepMemoryFlat()
     }
     const qint64 after = residentBytes();
     QVERIFY(afterSettling > 0);
-    qInfo("resident after %d rounds: %lld KiB, after %d: %lld KiB", settled,
-          afterSettling / 1024, rounds, after / 1024);
+    qInfo("resident after %d rounds: %lld KiB, after %d: %lld KiB", settled, afterSettling / 1024,
+          rounds, after / 1024);
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer keeps freed memory in quarantine; its leak check covers this build");
 #endif

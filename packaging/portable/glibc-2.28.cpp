@@ -14,10 +14,13 @@
 
 extern "C" {
 
-#define NABORIUM_GLIBC_2_2_5(name, parameters, arguments)                        \
-    double name##_glibc_2_2_5 parameters;                                          \
-    __asm__(".symver " #name "_glibc_2_2_5, " #name "@GLIBC_2.2.5");               \
-    double __wrap_##name parameters { return name##_glibc_2_2_5 arguments; }
+#define NABORIUM_GLIBC_2_2_5(name, parameters, arguments) \
+    double name##_glibc_2_2_5 parameters; \
+    __asm__(".symver " #name "_glibc_2_2_5, " #name "@GLIBC_2.2.5"); \
+    double __wrap_##name parameters \
+    { \
+        return name##_glibc_2_2_5 arguments; \
+    }
 
 NABORIUM_GLIBC_2_2_5(exp, (double x), (x))
 NABORIUM_GLIBC_2_2_5(exp2, (double x), (x))

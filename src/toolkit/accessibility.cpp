@@ -42,8 +42,7 @@ class AnnouncementAccessible : public QAccessibleObject
 public:
     explicit AnnouncementAccessible(Announcement *announcement)
         : QAccessibleObject(announcement)
-    {
-    }
+    { }
 
     QAccessibleInterface *parent() const override
     {
@@ -69,8 +68,7 @@ class TextAccessible : public QAccessibleWidget,
 public:
     explicit TextAccessible(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::EditableText)
-    {
-    }
+    { }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -134,7 +132,8 @@ public:
         }
         QString accepted = text;
         int pos = 0;
-        if (edit()->validator() && edit()->validator()->validate(accepted, pos) != QValidator::Acceptable)
+        if (edit()->validator()
+            && edit()->validator()->validate(accepted, pos) != QValidator::Acceptable)
             return;
         edit()->setText(accepted);
     }
@@ -162,9 +161,12 @@ public:
         // The field's caret rectangle reaches 5 pixels left of where the caret is drawn.
         const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QTextLine line = laidOut();
-        const qreal x = caret.x() + 5 + line.cursorToX(offset) - line.cursorToX(field->cursorPosition());
-        const int caretWidth = field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
-        const qreal width = end ? qMax(1, caretWidth) : line.cursorToX(offset + 1) - line.cursorToX(offset);
+        const qreal x =
+                caret.x() + 5 + line.cursorToX(offset) - line.cursorToX(field->cursorPosition());
+        const int caretWidth =
+                field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
+        const qreal width =
+                end ? qMax(1, caretWidth) : line.cursorToX(offset + 1) - line.cursorToX(offset);
         const int height = end ? qCeil(line.height()) : field->fontMetrics().height();
         const QRect box(qRound(qMin(x, x + width)), caret.y(), qRound(qAbs(width)), height);
         return QRect(field->mapToGlobal(box.topLeft()), box.size());
@@ -174,9 +176,18 @@ public:
         return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
     }
 
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
-    int characterCount() const override { return edit()->text().size(); }
+    int cursorPosition() const override
+    {
+        return edit()->cursorPosition();
+    }
+    void setCursorPosition(int position) override
+    {
+        edit()->setCursorPosition(position);
+    }
+    int characterCount() const override
+    {
+        return edit()->text().size();
+    }
     QString text(int startOffset, int endOffset) const override
     {
         if (startOffset > endOffset || !shown())
@@ -193,24 +204,30 @@ public:
     {
         if (!shown())
             return hidden(startOffset, endOffset);
-        return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, startOffset,
+                                                          endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                             int *endOffset) const override
     {
         if (!shown())
             return hidden(startOffset, endOffset);
-        return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, startOffset,
+                                                         endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
     {
         if (!shown())
             return hidden(startOffset, endOffset);
-        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, startOffset,
+                                                      endOffset);
     }
 
-    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    int selectionCount() const override
+    {
+        return edit()->hasSelectedText() ? 1 : 0;
+    }
     void selection(int index, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
@@ -219,7 +236,10 @@ public:
         *startOffset = edit()->selectionStart();
         *endOffset = *startOffset + edit()->selectedText().size();
     }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
     void removeSelection(int index) override
     {
         if (index == 0)
@@ -256,7 +276,10 @@ private:
         return {};
     }
     // -2 asks for the caret's offset.
-    int atCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    int atCaret(int offset) const
+    {
+        return offset == -2 ? cursorPosition() : offset;
+    }
 
     // The field's text laid out in one line as the field lays it out, made again only
     // when the text or the font has changed: a magnifier asks at every caret move, and a
@@ -296,8 +319,7 @@ class TextBoxAccessible : public TextAccessible
 public:
     explicit TextBoxAccessible(QTextEdit *edit)
         : TextAccessible(edit)
-    {
-    }
+    { }
 
     QTextEdit *edit() const { return static_cast<QTextEdit *>(widget()); }
 
@@ -380,14 +402,17 @@ public:
     }
     QString text(int startOffset, int endOffset) const override
     {
-        return range(startOffset, endOffset).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        return range(startOffset, endOffset)
+                .selectedText()
+                .replace(QChar::ParagraphSeparator, u'\n');
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override
     {
         const auto around = QAccessible::qAccessibleTextBoundaryHelper(cursorAt(offset), boundary);
-        return textOf(QAccessible::qAccessibleTextBoundaryHelper(cursorAt(around.first - 1), boundary),
-                      startOffset, endOffset);
+        return textOf(
+                QAccessible::qAccessibleTextBoundaryHelper(cursorAt(around.first - 1), boundary),
+                startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                             int *endOffset) const override
@@ -414,7 +439,10 @@ public:
         *startOffset = cursor.selectionStart();
         *endOffset = cursor.selectionEnd();
     }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
     void removeSelection(int index) override
     {
         if (index != 0)
@@ -440,11 +468,16 @@ public:
             else if (to > viewTo)
                 bar->setValue(bar->value() + qMin(to - viewTo, from - viewFrom));
         };
-        bring(edit()->horizontalScrollBar(), wanted.left(), wanted.right(), view.left(), view.right());
-        bring(edit()->verticalScrollBar(), wanted.top(), wanted.bottom(), view.top(), view.bottom());
+        bring(edit()->horizontalScrollBar(), wanted.left(), wanted.right(), view.left(),
+              view.right());
+        bring(edit()->verticalScrollBar(), wanted.top(), wanted.bottom(), view.top(),
+              view.bottom());
     }
 
-    void deleteText(int startOffset, int endOffset) override { range(startOffset, endOffset).removeSelectedText(); }
+    void deleteText(int startOffset, int endOffset) override
+    {
+        range(startOffset, endOffset).removeSelectedText();
+    }
     void insertText(int offset, const QString &text) override { cursorAt(offset).insertText(text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
@@ -530,20 +563,31 @@ QString TextBoxAccessible::attributes(int offset, int *startOffset, int *endOffs
     say("font-weight", QLatin1String(font.weight() > QFont::Normal ? "bold" : "normal"));
     say("font-style", QLatin1String(font.style() == QFont::StyleItalic    ? "italic"
                                     : font.style() == QFont::StyleOblique ? "oblique"
-                                                                           : "normal"));
+                                                                          : "normal"));
     QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
     if (underline == QTextCharFormat::NoUnderline && font.underline())
         underline = QTextCharFormat::SingleUnderline;
     const char *line = nullptr;
     switch (underline) {
-    case QTextCharFormat::SingleUnderline: line = "solid"; break;
+    case QTextCharFormat::SingleUnderline:
+        line = "solid";
+        break;
     case QTextCharFormat::DashUnderline:
-    case QTextCharFormat::DotLine: line = "dash"; break;
-    case QTextCharFormat::DashDotLine: line = "dot-dash"; break;
-    case QTextCharFormat::DashDotDotLine: line = "dot-dot-dash"; break;
+    case QTextCharFormat::DotLine:
+        line = "dash";
+        break;
+    case QTextCharFormat::DashDotLine:
+        line = "dot-dash";
+        break;
+    case QTextCharFormat::DashDotDotLine:
+        line = "dot-dot-dash";
+        break;
     case QTextCharFormat::WaveUnderline:
-    case QTextCharFormat::SpellCheckUnderline: line = "wave"; break;
-    default: break;
+    case QTextCharFormat::SpellCheckUnderline:
+        line = "wave";
+        break;
+    default:
+        break;
     }
     if (line) {
         say("text-underline-style", QLatin1String(line));
@@ -552,9 +596,10 @@ QString TextBoxAccessible::attributes(int offset, int *startOffset, int *endOffs
     if (block.textDirection() == Qt::RightToLeft)
         say("writing-mode", QStringLiteral("rl"));
     const QTextCharFormat::VerticalAlignment position = format.verticalAlignment();
-    say("text-position", QLatin1String(position == QTextCharFormat::AlignSubScript     ? "sub"
-                                       : position == QTextCharFormat::AlignSuperScript ? "super"
-                                                                                        : "baseline"));
+    say("text-position",
+        QLatin1String(position == QTextCharFormat::AlignSubScript     ? "sub"
+                      : position == QTextCharFormat::AlignSuperScript ? "super"
+                                                                      : "baseline"));
     const auto rgb = [](const QColor &c) {
         return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
     };
@@ -562,12 +607,22 @@ QString TextBoxAccessible::attributes(int offset, int *startOffset, int *endOffs
         say("background-color", rgb(format.background().color()));
     if (format.foreground().style() == Qt::SolidPattern)
         say("color", rgb(format.foreground().color()));
-    switch (cursor.blockFormat().alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
-    case Qt::AlignLeft: say("text-align", QStringLiteral("left")); break;
-    case Qt::AlignRight: say("text-align", QStringLiteral("right")); break;
-    case Qt::AlignHCenter: say("text-align", QStringLiteral("center")); break;
-    case Qt::AlignJustify: say("text-align", QStringLiteral("justify")); break;
-    default: break;
+    switch (cursor.blockFormat().alignment()
+            & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
+    case Qt::AlignLeft:
+        say("text-align", QStringLiteral("left"));
+        break;
+    case Qt::AlignRight:
+        say("text-align", QStringLiteral("right"));
+        break;
+    case Qt::AlignHCenter:
+        say("text-align", QStringLiteral("center"));
+        break;
+    case Qt::AlignJustify:
+        say("text-align", QStringLiteral("justify"));
+        break;
+    default:
+        break;
     }
     return said;
 }

@@ -28,8 +28,8 @@ bool platformChosenHere = false;
 int &choosePlatform(int &argc, char **argv)
 {
 #ifndef Q_OS_WIN // Qt for Windows has no X11, whatever DISPLAY an X server there sets
-    platformChosenHere = TApplication::choosesX11(argc, argv, qgetenv("QT_QPA_PLATFORM"),
-                                                  qgetenv("DISPLAY"));
+    platformChosenHere =
+            TApplication::choosesX11(argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
     // Wayland after X11: a DISPLAY left over from a display that is gone must not keep
     // the program from starting on a Wayland desktop.
     if (platformChosenHere)

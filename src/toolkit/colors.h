@@ -17,16 +17,13 @@ public:
 
     TColor(System system)
         : m_system(system)
-    {
-    }
+    { }
     TColor(const QColor &fixed)
         : m_fixed(fixed)
-    {
-    }
+    { }
     TColor(Qt::GlobalColor fixed)
         : m_fixed(fixed)
-    {
-    }
+    { }
 
     bool isSystem() const { return m_system.has_value(); }
     // The colour as the screen shows it now: a system colour as the scheme has it today.

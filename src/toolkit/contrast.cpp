@@ -60,6 +60,6 @@ QColor readableOn(const QColor &color, const QColor &background, qreal ratio)
     if (nearest.isValid())
         return nearest;
     return contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background)
-               ? QColor(Qt::black)
-               : QColor(Qt::white);
+                   ? QColor(Qt::black)
+                   : QColor(Qt::white);
 }

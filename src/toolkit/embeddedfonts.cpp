@@ -34,8 +34,9 @@ void useEmbeddedFonts()
     // sans face comes first. As a Qt substitution instead, the mapping would make Qt work
     // out every face's fallbacks at once, not when a character is missing, which slows the
     // start (docs/portable.md).
-    static const char alias[] = "<fontconfig><alias binding=\"same\"><family>Arial</family>"
-                                "<accept><family>Liberation Sans</family></accept></alias></fontconfig>";
+    static const char alias[] =
+            "<fontconfig><alias binding=\"same\"><family>Arial</family>"
+            "<accept><family>Liberation Sans</family></accept></alias></fontconfig>";
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(alias),
                                    FcFalse);
 
@@ -44,18 +45,17 @@ void useEmbeddedFonts()
     if (hasRegularAndBold(QStringLiteral("Arial")) || hasRegularAndBold(liberationSans))
         return;
     for (const char *face : {"Regular", "Bold"}) {
-        const QResource file(QStringLiteral(":/fonts/LiberationSans-%1.ttf").arg(QLatin1String(face)));
+        const QResource file(
+                QStringLiteral(":/fonts/LiberationSans-%1.ttf").arg(QLatin1String(face)));
         if (!file.isValid() || file.compressionAlgorithm() != QResource::NoCompression)
             continue;
         QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-            reinterpret_cast<const char *>(file.data()), qsizetype(file.size())));
+                reinterpret_cast<const char *>(file.data()), qsizetype(file.size())));
     }
 }
 
 #else
 
-void useEmbeddedFonts()
-{
-}
+void useEmbeddedFonts() { }
 
 #endif

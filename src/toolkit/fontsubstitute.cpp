@@ -91,7 +91,8 @@ QString substituteFamily(const QString &family, QFont::Style style)
         const QByteArray name = family.toUtf8();
         for (const QByteArray &language : languages) {
             const QString served = matchedFamily(name, style, language);
-            if (served.isEmpty() || !hasOwnFace(served) || (!substitute.isEmpty() && served != substitute)) {
+            if (served.isEmpty() || !hasOwnFace(served)
+                || (!substitute.isEmpty() && served != substitute)) {
                 substitute.clear();
                 break;
             }

@@ -117,8 +117,7 @@ void TCanvas::changed()
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 TImage::~TImage() = default;
 

@@ -11,12 +11,14 @@
 
 #include <memory>
 
-struct TPen {
+struct TPen
+{
     TColor color = Qt::black;
     int width = 1;
 };
 
-struct TBrush {
+struct TBrush
+{
     TColor color = Qt::white;
 };
 
@@ -50,7 +52,8 @@ public:
     void redraw();
 
 private:
-    struct Drawing {
+    struct Drawing
+    {
         bool rectangle;
         QPoint from;
         QPoint to;

@@ -59,7 +59,8 @@ void applyColors(QWidget *widget)
         if (highContrast())
             text = palette.color(label ? QPalette::WindowText : QPalette::Text);
         else
-            text = readableOn(fontColor->rgb(), onGround, ratio.isValid() ? ratio.toReal() : textContrast);
+            text = readableOn(fontColor->rgb(), onGround,
+                              ratio.isValid() ? ratio.toReal() : textContrast);
         palette.setColor(QPalette::WindowText, text);
         palette.setColor(QPalette::Text, text);
     }
@@ -101,7 +102,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        if (event->type() == QEvent::ApplicationPaletteChange
+            || event->type() == QEvent::ThemeChange)
             applyColorsToAll(static_cast<QWidget *>(watched));
         return false;
     }

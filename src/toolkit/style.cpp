@@ -26,8 +26,7 @@ public:
         }
     }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
-               QIcon::State state) override
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
@@ -80,8 +79,7 @@ private:
 
 TStyle::TStyle(QStyle *base)
     : QProxyStyle(base)
-{
-}
+{ }
 
 QIcon TStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                            const QWidget *widget) const

@@ -85,20 +85,20 @@ private:
             return;
         m_soon = true;
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_soon = false;
-                place();
-            },
-            Qt::QueuedConnection);
+                this,
+                [this] {
+                    m_soon = false;
+                    place();
+                },
+                Qt::QueuedConnection);
     }
 
     void place()
     {
         QLineEdit *field = m_field;
         QWindow *window = field && field->hasFocus() && field->isVisible()
-                              ? field->window()->windowHandle()
-                              : nullptr;
+                                  ? field->window()->windowHandle()
+                                  : nullptr;
         if (!window || !window->handle()) {
             destroy();
             return;
@@ -109,7 +109,8 @@ private:
         // in, from the top of the line to its bottom.
         const QRect rectangle = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QPoint top = field->mapTo(field->window(), QPoint(rectangle.x() + 5, rectangle.y()));
-        const int cursorWidth = field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
+        const int cursorWidth =
+                field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
         const QSize size(qMax(1, qRound(qMax(1, cursorWidth) * ratio)),
                          qMax(1, qRound((rectangle.height() - 1) * ratio)));
         const POINT at{qRound(top.x() * ratio), qRound(top.y() * ratio)};
@@ -177,8 +178,6 @@ void followFieldsWithSystemCaret()
 
 #else
 
-void followFieldsWithSystemCaret()
-{
-}
+void followFieldsWithSystemCaret() { }
 
 #endif

@@ -52,8 +52,7 @@ void setUpTextBox(QTextEdit *edit)
         edit->installEventFilter(new TabToWindow(edit));
     QTextDocument *document = edit->document();
     keepParagraphLayouts(document, 0, document->characterCount());
-    QObject::connect(document, &QTextDocument::contentsChange, edit,
-                     [document](int from, int, int added) {
-                         keepParagraphLayouts(document, from, added);
-                     });
+    QObject::connect(
+            document, &QTextDocument::contentsChange, edit,
+            [document](int from, int, int added) { keepParagraphLayouts(document, from, added); });
 }

@@ -28,8 +28,8 @@ void printRects(const char *name, QWidget *window)
     GetClientRect(hwnd, &client);
     ClientToScreen(hwnd, &origin);
     const QRect frame = window->frameGeometry();
-    std::printf("%s %ld %ld %ld %ld client %ld %ld at %ld %ld qt-frame %d %d\n", name,
-                outer.left, outer.top, outer.right, outer.bottom, client.right - client.left,
+    std::printf("%s %ld %ld %ld %ld client %ld %ld at %ld %ld qt-frame %d %d\n", name, outer.left,
+                outer.top, outer.right, outer.bottom, client.right - client.left,
                 client.bottom - client.top, origin.x, origin.y, frame.x(), frame.y());
     std::fflush(stdout);
 }

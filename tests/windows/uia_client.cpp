@@ -28,7 +28,9 @@ std::string utf8(const wchar_t *text, int length = -1)
         return {};
     if (length < 0)
         length = int(std::wcslen(text));
-    std::string out(size_t(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)), '\0');
+    std::string out(
+            size_t(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)),
+            '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
     // Tabs and line ends inside a text would break the fields and lines.
     for (char &c : out) {
@@ -125,8 +127,8 @@ int tree(IUIAutomation *automation, HWND window)
         element->get_CurrentBoundingRectangle(&box);
         char numbers[128];
         std::snprintf(numbers, sizeof numbers, "\t%d\t%ld\t%ld\t%ld\t%ld",
-                      focused.vt == VT_BOOL && focused.boolVal ? 1 : 0, box.left,
-                      box.top, box.right - box.left, box.bottom - box.top);
+                      focused.vt == VT_BOOL && focused.boolVal ? 1 : 0, box.left, box.top,
+                      box.right - box.left, box.bottom - box.top);
         line("element\t" + std::to_string(type) + '\t' + describe(element) + numbers);
         element->Release();
     }
@@ -179,8 +181,8 @@ int wmain(int argc, wchar_t **argv)
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IUIAutomation *automation = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IID_IUIAutomation,
-                                reinterpret_cast<void **>(&automation)))) {
+    if (FAILED(CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IUIAutomation, reinterpret_cast<void **>(&automation)))) {
         line("error: no UI Automation");
         return 1;
     }
