@@ -90,7 +90,12 @@ static_qt() {
              [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
-    # One build at a time; a second caller waits and then reuses it.
+    # A Qt already built is used at once, even while the other one builds (.complete is
+    # made last). Otherwise one build at a time; a second caller waits and then reuses it.
+    if [ -f "$qt_prefix/.complete" ]; then
+        echo "Qt ($name): reusing $qt_prefix"
+        return 0
+    fi
     exec 9>"$qt_cache/.lock"
     flock -n 9 || { echo "Qt ($name): waiting for another build of Qt to end"; flock 9; }
     if [ -f "$qt_prefix/.complete" ]; then
