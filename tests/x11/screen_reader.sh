@@ -198,10 +198,22 @@ orca_key() {
         xdotool keyup "$1" && sleep 0.05 && xdotool keyup KP_Insert ||
         fail "xdotool could not press Orca+$1"
 }
-# press KEY TEXT...: holds KEY and waits for Orca to say the TEXTs.
+# Orca has handled every event and key it was sent so far: its debug log, which records each
+# as it is handled, has stopped growing. On a busy machine Orca runs behind, and an event it
+# handles after later keys is read against the field as those keys left it (the selection
+# that the typing's read-back made and took away would be heard as dropped).
+_orca_caught_up() {
+    local size
+    size=$(stat -c %s "$orca_log")
+    sleep 0.3
+    [ "$(stat -c %s "$orca_log")" = "$size" ]
+}
+# press KEY TEXT...: once Orca has caught up, as a pupil hears the last echo before the next
+# key, holds KEY and waits for Orca to say the TEXTs.
 press() {
     local key=$1
     shift
+    wait_for "$orca_wait" "Orca to catch up with the keys before $key" _orca_caught_up
     mark_speech
     hold "$key"
     expect_said "$@"
