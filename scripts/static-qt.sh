@@ -13,6 +13,9 @@ qt_build_flags=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/build-flag
 # is configured for this fixed prefix, installed into a staging folder and moved into the
 # cache, where its CMake files find it wherever it lies.
 qt_install_prefix=/opt/naborium-qt
+# What a cached Qt holds besides Qt itself (the bundled code's attributions, the list of
+# patches): part of the cache's key, raised whenever that changes.
+qt_cache_layout=2
 
 # What both static Qts leave out: what the program does not use. Of the widgets it uses
 # labels, line edits, push buttons, a main window with its menu bar, a text edit and the
@@ -87,7 +90,7 @@ static_qt() {
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
     key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch \
              "$qt_build_flags"; echo "$qt_install_prefix"; \
-             [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
+             echo "layout $qt_cache_layout"; [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
     # A Qt already built is used at once, even while the other one builds (.complete is
@@ -130,6 +133,12 @@ static_qt() {
     (shopt -s dotglob && mv "$work/install$qt_install_prefix"/* "$qt_prefix/") || return 1
     # What configure chose, for a reader of the cache.
     cp "$work/build/config.summary" "$qt_prefix/" 2>/dev/null || true
+    # For the release's bill of materials: the source's version and the patches applied,
+    # and every attribution of the code Qt bundles (each one's name, version and licence).
+    cp "$work/source.txt" "$qt_prefix/source.txt"
+    mkdir -p "$qt_prefix/attributions"
+    (cd "$work/source" && find src -name qt_attribution.json -print0 | sort -z \
+        | xargs -0 cp --parents -t "$qt_prefix/attributions") || return 1
     touch "$qt_prefix/.complete"
     echo "Qt ($name): built in $((SECONDS - started)) s"
     rm -rf "$work"
@@ -194,13 +203,19 @@ fetch_qt_source() {
         >>"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; return 1; }
     dpkg-source --skip-patches -x "$work"/download/*.dsc "$work/source" >>"$work/apt.log" 2>&1 \
         || { tail -20 "$work/apt.log"; return 1; }
+    # source.txt: the source package and every patch applied, one "kind name sha256" a line.
+    echo "source qt6-base $version $(sha256sum "$work"/download/*.orig.tar.* | cut -c1-64)" \
+        >"$work/source.txt"
     local patch
     for patch in $(grep -i '^[^#]*cve' "$work/source/debian/patches/series" | cut -d' ' -f1); do
         echo "Qt ($name): applying Debian's $patch"
         patch -d "$work/source" -p1 --quiet <"$work/source/debian/patches/$patch"
+        echo "debian $patch $(sha256sum <"$work/source/debian/patches/$patch" | cut -c1-64)" \
+            >>"$work/source.txt"
     done
     for patch in "$qt_own_patches"/*.patch; do
         echo "Qt ($name): applying our ${patch##*/}"
         patch -d "$work/source" -p1 --quiet <"$patch" || return 1
+        echo "ours ${patch##*/} $(sha256sum <"$patch" | cut -c1-64)" >>"$work/source.txt"
     done
 }
