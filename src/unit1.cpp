@@ -2,7 +2,7 @@
 // folding, no normalisation. The answers of exercises 3, 4 and 5 are never shown.
 #include "unit1.h"
 
-#include "toolkit/accessibility.h"
+#include "toolkit/announcement.h"
 #include "toolkit/colors.h"
 #include "toolkit/design.h"
 #include "toolkit/modal.h"

@@ -3,7 +3,7 @@
 // mark area back from its pixels.
 #pragma once
 
-#include "toolkit/accessibility.h"
+#include "toolkit/accessiblefactory.h"
 #include "toolkit/colors.h"
 #include "toolkit/image.h"
 

@@ -3,7 +3,7 @@
 // drawn, the result line, and what the check and the reset announce. Every accessibility
 // event is recorded together with what the control said and showed at that moment.
 #include "support.h"
-#include "toolkit/accessibility.h"
+#include "toolkit/focusnews.h"
 #include "unit1.h"
 #include "unit2.h"
 

@@ -1,8 +1,9 @@
 // Start-up, event loop and the standard failure report.
 #include "toolkit/application.h"
 
-#include "toolkit/accessibility.h"
+#include "toolkit/accessiblefactory.h"
 #include "toolkit/embeddedfonts.h"
+#include "toolkit/focusnews.h"
 #include "toolkit/modal.h"
 #include "toolkit/fontsubstitute.h"
 #include "toolkit/style.h"
