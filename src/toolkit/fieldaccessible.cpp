@@ -2,6 +2,7 @@
 // draws it.
 #include "toolkit/fieldaccessible.h"
 
+#include "toolkit/fieldcursor.h"
 #include "toolkit/textaccessible.h"
 
 #include <QFontMetrics>
@@ -91,11 +92,11 @@ public:
         if (!end && text(offset, offset + 1).isEmpty())
             return {};
         QLineEdit *field = edit();
-        // The field's caret rectangle reaches 5 pixels left of where the caret is drawn.
+        // The field's caret rectangle begins left of where the caret is drawn (fieldcursor.h).
         const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QTextLine line = laidOut();
-        const qreal x =
-                caret.x() + 5 + line.cursorToX(offset) - line.cursorToX(field->cursorPosition());
+        const qreal x = caret.x() + fieldCursorInset + line.cursorToX(offset)
+                        - line.cursorToX(field->cursorPosition());
         const int caretWidth =
                 field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
         const qreal width =

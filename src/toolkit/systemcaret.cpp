@@ -5,6 +5,8 @@
 
 #ifdef Q_OS_WIN
 
+#include "toolkit/fieldcursor.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QInputMethod>
@@ -24,8 +26,8 @@ namespace {
 
 // Qt's own input context keeps a caret too, for the input panel and the input methods: it
 // makes one, a pixel wide and none high, when a click or a key's release asks for the input
-// panel, and moves it to the field's input-method rectangle, which begins 5 pixels left of
-// the drawn cursor and is measured before the field has scrolled its text (a field scrolls
+// panel, and moves it to the field's input-method rectangle, which begins a few pixels left
+// of the drawn cursor and is measured before the field has scrolled its text (a field scrolls
 // as it paints). So the caret here is placed again after each of these: after Qt's own
 // handlers of the rectangle's change (connected before this one), after a key's release and a
 // click (queued: Qt's handler comes once the event is through), and after each paint of the
@@ -105,10 +107,11 @@ private:
         }
         const auto hwnd = reinterpret_cast<HWND>(window->winId());
         const qreal ratio = window->devicePixelRatio();
-        // The rectangle is one line high and a pixel more; the cursor is drawn 5 pixels
+        // The rectangle is one line high and a pixel more; the cursor is drawn a few pixels
         // in, from the top of the line to its bottom.
         const QRect rectangle = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const QPoint top = field->mapTo(field->window(), QPoint(rectangle.x() + 5, rectangle.y()));
+        const QPoint top = field->mapTo(field->window(),
+                                        QPoint(rectangle.x() + fieldCursorInset, rectangle.y()));
         const int cursorWidth =
                 field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
         const QSize size(qMax(1, qRound(qMax(1, cursorWidth) * ratio)),
