@@ -81,6 +81,8 @@ private:
 };
 
 // An object whose handler of QEvent::User throws: a standard exception or anything else.
+// Not a widget: the exception passes through notify() alone, not through Qt's widget code,
+// which is built without exception support and would skip its own clean-up.
 class Thrower : public QObject
 {
 public:
