@@ -86,8 +86,9 @@ private:
 class Thrower : public QObject
 {
 public:
-    explicit Thrower(bool standard)
+    explicit Thrower(bool standard, std::function<void()> before = {})
         : m_standard(standard)
+        , m_before(std::move(before))
     { }
 
     int events = 0;
@@ -98,6 +99,8 @@ protected:
         if (event->type() != QEvent::User)
             return QObject::event(event);
         ++events;
+        if (m_before)
+            m_before();
         if (m_standard)
             throw std::runtime_error("Ошибка чтения: нет данных");
         throw 42;
@@ -105,6 +108,7 @@ protected:
 
 private:
     bool m_standard;
+    std::function<void()> m_before;
 };
 
 } // namespace
@@ -114,6 +118,8 @@ class TestApplication : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void iconInEverySize();
     void iconPixelsAreThePictures_data();
     void iconPixelsAreThePictures();
@@ -126,12 +132,18 @@ private slots:
     void failureReportCanEndTheProgram();
     void lastNetCatchesAnEscapingFailure_data();
     void lastNetCatchesAnEscapingFailure();
+    void failuresOfOneHandlerMakeOneReport();
     void platformChoice_data();
     void platformChoice();
 
 private:
     TApplication *app() { return static_cast<TApplication *>(qApp); }
 };
+
+void TestApplication::cleanup()
+{
+    app()->setFailureReport(&TApplication::showFailureReport);
+}
 
 void TestApplication::iconInEverySize()
 {
@@ -349,7 +361,27 @@ void TestApplication::lastNetCatchesAnEscapingFailure()
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_COMPARE_WITH_TIMEOUT(thrower.events, 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 2, 30000);
-    app()->setFailureReport(&TApplication::showFailureReport);
+}
+
+// Whatever fails in one handler is one report: each message once, in the order they came.
+void TestApplication::failuresOfOneHandlerMakeOneReport()
+{
+    QStringList reported;
+    app()->setFailureReport([&](const QString &text) {
+        reported << text;
+        return true;
+    });
+    TImage image;
+    image.resize(0, 0);
+    Thrower thrower(true, [&] {
+        image.canvas().rectangle(0, 0, 26, 26);
+        image.canvas().lineTo(26, 26);
+    });
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(reported, QStringList{QStringLiteral("Рисование на этой картинке невозможно\n"
+                                                  "Ошибка чтения: нет данных")});
 }
 
 void TestApplication::platformChoice_data()
