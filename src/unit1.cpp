@@ -131,7 +131,7 @@ TForm1::TForm1(QWidget *parent)
         if (exercise.sample)
             exercise.field->setAccessibleDescription(exercise.sample->text());
     }
-    applyDesign(this);
+    applyDesign(this, "unit1.ui");
 }
 
 TForm1::~TForm1() = default;

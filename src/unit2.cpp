@@ -17,7 +17,7 @@ TForm2::TForm2(QWidget *parent)
             QStringList{QStringLiteral("Автор"), u' ' + QStringLiteral(NABORIUM_AUTHOR_NAME),
                         QStringLiteral(NABORIUM_AUTHOR_EMAIL), QStringLiteral(NABORIUM_AUTHOR_URL)}
                     .join(QStringLiteral("\r\n")));
-    applyDesign(this);
+    applyDesign(this, "unit2.ui");
 }
 
 TForm2::~TForm2() = default;

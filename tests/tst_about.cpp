@@ -359,7 +359,7 @@ void TestAbout::tabLeavesATextBoxWithNeighbours()
     auto *box = new QTextEdit(&window);
     auto *field = new QLineEdit(&window);
     box->setTabChangesFocus(true);
-    applyDesign(&window);
+    applyDesign(&window, "tst_about.cpp");
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     box->setFocus();

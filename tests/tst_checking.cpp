@@ -1,6 +1,7 @@
 // "Проверить" and "Сброс" driven as a pupil drives them: typing into the real fields
 // and clicking the real buttons; marks are read back from their pixels.
 #include "support.h"
+#include "toolkit/application.h"
 #include "unit1.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ private slots:
     void reset_data();
     void reset();
     void resetThenCheckEqualsCheckAtStart();
-    void failureInsideCheckKeepsWhatWasDone();
+    void failureInsideCheckDoesTheRest();
 
 private:
     void answer(const QStringList &answers) { typeAnswers(m_form, answers); }
@@ -62,6 +63,7 @@ void TestChecking::cleanup()
 {
     delete m_form;
     m_form = nullptr;
+    TApplication::setFailureReport(&TApplication::showFailureReport);
 }
 
 QList<QImage> TestChecking::bitmaps()
@@ -241,22 +243,26 @@ void TestChecking::resetThenCheckEqualsCheckAtStart()
     QCOMPARE(K, 0);
 }
 
-void TestChecking::failureInsideCheckKeepsWhatWasDone()
+// A mark area without pixels fails to draw, and the check does the rest as ever: every other
+// mark, the count and the grade; the failure is reported once it has ended.
+void TestChecking::failureInsideCheckDoesTheRest()
 {
-    // A mark area without pixels makes the drawing fail part-way through the blanking.
+    QStringList reported;
+    TApplication::setFailureReport([&](const QString &text) {
+        reported << text;
+        return true;
+    });
     control<TImage>(m_form, "Image4")->resize(0, 0);
-    answer(rightFor("1234567"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin.*")));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->Button1Click());
+    answer(rightFor("123456"));
+    clickCheck(m_form);
 
-    // The areas before the broken one were blanked; nothing after it was touched.
-    for (const char *name : {"Image1", "Image2", "Image3"})
-        QCOMPARE(markOf(control<TImage>(m_form, name)), '-');
-    for (const char *name : {"Image5", "Image6", "Image7"})
-        QVERIFY(!control<TImage>(m_form, name)->hasPicture());
-    QCOMPARE(K, 0);
-    QVERIFY(result()->text().isEmpty());
+    QCOMPARE(marksOf(m_form), QStringLiteral("vvv-vvx"));
+    QVERIFY(control<TImage>(m_form, "Image4")->canvas().bitmap().isNull());
+    QCOMPARE(K, 6);
+    QCOMPARE(result()->text(), grade4);
     QCOMPARE(field(1)->text(), exercises[0].answer);
+    QCoreApplication::processEvents();
+    QCOMPARE(reported, QStringList{QStringLiteral("Рисование на этой картинке невозможно")});
 }
 
 NABORIUM_TEST_MAIN(TestChecking)

@@ -1,5 +1,6 @@
 // The mark areas' drawing surface and the three marks, read back as pixels.
 #include "support.h"
+#include "toolkit/application.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ void TestMarks::cleanup()
 {
     delete m_form;
     m_form = nullptr;
+    TApplication::setFailureReport(&TApplication::showFailureReport);
 }
 
 void TestMarks::surfaceIsCreatedOnceWithDefaults()
@@ -127,13 +129,29 @@ void TestMarks::drawingIsClippedAndNotAntiAliased()
     QCOMPARE(canvas.bitmap().pixelColor(6, 6), QColor(Qt::white));
 }
 
+// Reported, not passed over: once for all that failed before the event loop ran again, and
+// nothing kept that a change of scheme would try again.
 void TestMarks::drawingFailsLoudlyWithoutBitmap()
 {
+    QStringList reported;
+    TApplication::setFailureReport([&](const QString &text) {
+        reported << text;
+        return true;
+    });
     TImage image;
     image.resize(0, 0); // no pixels to draw on
     TCanvas &canvas = image.canvas();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin.*")));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, canvas.lineTo(1, 1));
+    canvas.rectangle(0, 0, 26, 26);
+    canvas.moveTo(0, 0);
+    canvas.lineTo(1, 1);
+    QCOMPARE(canvas.penPos(), QPoint(1, 1));
+    QVERIFY(reported.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(reported, QStringList{QStringLiteral("Рисование на этой картинке невозможно")});
+
+    canvas.redraw();
+    QCoreApplication::processEvents();
+    QCOMPARE(reported.size(), 1);
 }
 
 void TestMarks::blank_data()

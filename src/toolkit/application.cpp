@@ -24,6 +24,18 @@ namespace {
 
 bool platformChosenHere = false;
 
+TApplication::FailureReport failureReport = &TApplication::showFailureReport;
+// What failed since the report last showed, each message once.
+QStringList pendingFailures;
+
+void showPendingFailures()
+{
+    const QString message = pendingFailures.join(u'\n');
+    pendingFailures.clear();
+    if (!failureReport(message))
+        QCoreApplication::exit(1);
+}
+
 // Runs before QApplication's constructor, which loads the platform. Where the user has
 // chosen no platform and an X display is reachable, Qt runs on X11 (choosesX11).
 int &choosePlatform(int &argc, char **argv)
@@ -107,13 +119,23 @@ int TApplication::Run()
 {
     if (!m_forms.empty())
         m_forms.front()->show();
-    exec();
-    return 0;
+    return exec();
+}
+
+void TApplication::reportFailure(const QString &message)
+{
+    // Seven marks that cannot be drawn in one check are one failure to the pupil: the
+    // report waits for the handler to end, and what fails meanwhile joins it.
+    if (pendingFailures.contains(message))
+        return;
+    pendingFailures.append(message);
+    if (pendingFailures.size() == 1)
+        QMetaObject::invokeMethod(qApp, &showPendingFailures, Qt::QueuedConnection);
 }
 
 void TApplication::setFailureReport(FailureReport report)
 {
-    m_failureReport = std::move(report);
+    failureReport = std::move(report);
 }
 
 bool TApplication::showFailureReport(const QString &message)
@@ -152,10 +174,4 @@ void TApplication::adoptForm(std::unique_ptr<QWidget> form)
     if (!m_forms.empty())
         form->setAttribute(Qt::WA_QuitOnClose, false);
     m_forms.push_back(std::move(form));
-}
-
-void TApplication::reportFailure(const QString &message)
-{
-    if (!m_failureReport(message))
-        exit(0);
 }

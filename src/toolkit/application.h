@@ -8,8 +8,10 @@
 // fontconfig substitutes for the application's font are put to use (embeddedfonts.h,
 // fontsubstitute.h).
 //
-// A failure (an exception) that escapes an event handler is caught here and shown by
-// the failure report, which lets the user go on or end the program.
+// A failure is reported where it happens (reportFailure), and the code there goes on. The
+// failure report shows once the event loop has finished the handler that failed, one for
+// all that failed in it, and lets the user go on or end the program. An exception that
+// escapes a handler all the same is caught in notify() as the last net, and reported so.
 #pragma once
 
 #include <QApplication>
@@ -45,18 +47,20 @@ public:
         reference = form.get();
         adoptForm(std::move(form));
     }
+    // Returns the event loop's status.
     int Run();
 
-    void setFailureReport(FailureReport report);
+    // Reports a failure that the code where it happened has dealt with.
+    static void reportFailure(const QString &message);
+    // The report: showFailureReport unless a test puts another in its place.
+    static void setFailureReport(FailureReport report);
     static bool showFailureReport(const QString &message);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
     void adoptForm(std::unique_ptr<QWidget> form);
-    void reportFailure(const QString &message);
 
     QTranslator m_qtTexts;
     std::vector<std::unique_ptr<QWidget>> m_forms;
-    FailureReport m_failureReport = &TApplication::showFailureReport;
 };

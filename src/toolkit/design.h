@@ -19,10 +19,15 @@
 // Each setting goes to the file of its concern: the colours to scheme.h, the text boxes'
 // behaviour to textbox.h, what waits for a label's first show to firstshow.h, the corner to
 // placement.h, the role to accessibility.h.
+// A setting not in this list, or a value of one that the toolkit does not know (a colour
+// that has no such name, a window kind other than "toolWindow"), is a warning (qWarning)
+// that names the layout's file, the control, the setting and the value; the setting is
+// then ignored, as if the layout did not give it.
 // Fonts in a layout are given in points at 96 dpi and are turned into pixel sizes,
 // so that text keeps its designed size in pixels on every screen.
 #pragma once
 
 class QWidget;
 
-void applyDesign(QWidget *form);
+// layoutFile: the file the window was built from, as the warnings name it ("unit1.ui").
+void applyDesign(QWidget *form, const char *layoutFile);

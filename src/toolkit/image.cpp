@@ -1,6 +1,7 @@
 // Drawing without anti-aliasing, with round ends and joins, clipped to the bitmap.
 #include "toolkit/image.h"
 
+#include "toolkit/application.h"
 #include "toolkit/contrast.h"
 
 #include <QEvent>
@@ -8,15 +9,17 @@
 #include <QPen>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
-// A bitmap that could not be had (no memory, no size) must not pass for a drawing.
-void beginOn(QPainter &painter, QImage &bitmap)
+// A bitmap that could not be had (no memory, no size) must not pass for a drawing: the
+// failure is reported, and whoever drew goes on.
+bool beginOn(QPainter &painter, QImage &bitmap)
 {
-    if (!painter.begin(&bitmap))
-        throw std::runtime_error("Рисование на этой картинке невозможно");
+    if (!bitmap.isNull() && painter.begin(&bitmap))
+        return true;
+    TApplication::reportFailure(QStringLiteral("Рисование на этой картинке невозможно"));
+    return false;
 }
 
 // Qt centres an aliased stroke half a device pixel off its coordinates, which at ratio 1 is
@@ -49,7 +52,8 @@ TCanvas::TCanvas(QWidget *owner)
 void TCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     const Drawing drawing{true, QPoint(x1, y1), QPoint(x2, y2), pen.color, pen.width, brush.color};
-    draw(drawing);
+    if (!draw(drawing))
+        return;
     // What a rectangle covers whole is gone: nothing before it needs keeping.
     if (QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).contains(m_owner->rect()))
         m_drawings.clear();
@@ -66,9 +70,10 @@ void TCanvas::lineTo(int x, int y)
 {
     // A line has no fill; the brush is kept only to fill the record.
     const Drawing drawing{false, m_penPos, QPoint(x, y), pen.color, pen.width, brush.color};
-    draw(drawing);
-    m_drawings.append(drawing);
     m_penPos = QPoint(x, y);
+    if (!draw(drawing))
+        return;
+    m_drawings.append(drawing);
     changed();
 }
 
@@ -87,10 +92,11 @@ QColor TCanvas::resolved(const TColor &color, bool stroke) const
     return readableOn(color.rgb(), m_owner->palette().color(QPalette::Window), 3.0);
 }
 
-void TCanvas::draw(const Drawing &drawing)
+bool TCanvas::draw(const Drawing &drawing)
 {
     QPainter painter;
-    beginOn(painter, m_bitmap);
+    if (!beginOn(painter, m_bitmap))
+        return false;
     const QColor penColor = resolved(drawing.pen, true);
     if (drawing.rectangle) {
         const QPoint from = drawing.from;
@@ -108,6 +114,7 @@ void TCanvas::draw(const Drawing &drawing)
         painter.drawLine(drawing.from, drawing.to);
     }
     painter.end();
+    return true;
 }
 
 void TCanvas::changed()

@@ -30,6 +30,9 @@ struct TBrush
 // as the scheme has it now. A line or outline in a fixed colour is drawn in the shade of
 // its hue nearest to it that stands out 3:1 from the window behind the control, so that
 // a green mark stays a visible green on a dark window.
+//
+// A drawing that cannot be made, on a bitmap that could not be had, is reported as a failure
+// (TApplication::reportFailure) and leaves the surface as it was; the pen still moves.
 class TCanvas
 {
 public:
@@ -62,7 +65,8 @@ private:
         TColor brush;
     };
 
-    void draw(const Drawing &drawing);
+    // False, with the failure reported, when the bitmap cannot be drawn on.
+    bool draw(const Drawing &drawing);
     QColor resolved(const TColor &color, bool stroke) const;
     void changed();
 
