@@ -15,10 +15,10 @@
 //   picture       (string)  a label's picture, a resource path, decoded when the label is
 //                           first shown;
 //   accessibleRole (string) "dialog": screen readers take the window for a dialog
-//                           (accessibility.h).
+//                           (accessiblefactory.h).
 // Each setting goes to the file of its concern: the colours to scheme.h, the text boxes'
 // behaviour to textbox.h, what waits for a label's first show to firstshow.h, the corner to
-// placement.h, the role to accessibility.h.
+// placement.h, the role to accessiblefactory.h.
 // A setting not in this list, or a value of one that the toolkit does not know (a colour
 // that has no such name, a window kind other than "toolWindow"), is a warning (qWarning)
 // that names the layout's file, the control, the setting and the value; the setting is
