@@ -47,14 +47,17 @@ build_windows() {
     cmake --build "$windows_build" -j "$jobs"
 }
 
-# Sets wine10_root to Debian 13's minimal root with Wine 10 (wine10_root_packages), making
-# it first if the cache lacks it, as the Debian 11 roots are made (scripts/portable.sh, which
-# scripts/test sources too: debian_mirror, in_root). It holds the mount points the test binds
-# the X server's socket and its own directory to.
-wine10_root() {
-    local key mirror tmp started
-    key=$(echo "$wine10_suite minbase $wine10_root_packages" | sha256sum | cut -c1-12)
-    wine10_root=$qt_cache/debian-$wine10_suite-wine-$key
+# Debian 13's minimal root with Wine 10 (wine10_root_packages) in the cache, named after what
+# goes into it: known without making it, so a background job that makes it need not hand
+# it back.
+wine10_root=$qt_cache/debian-$wine10_suite-wine-$(echo "$wine10_suite minbase $wine10_root_packages" |
+    sha256sum | cut -c1-12)
+
+# Makes $wine10_root if the cache lacks it, as the Debian 11 roots are made
+# (scripts/portable.sh, which scripts/test sources too: debian_mirror, in_root). It holds the
+# mount points the test binds the X server's socket and its own directory to.
+make_wine10_root() {
+    local mirror tmp started
     mkdir -p "$qt_cache"
     exec 7>"$qt_cache/.lock-wine10-root"
     flock 7
