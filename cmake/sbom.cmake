@@ -18,19 +18,23 @@ function(naborium_sbom file_name distro supplier)
         set(sysroot /)
     endif()
     set(sbom ${CMAKE_BINARY_DIR}/naborium.spdx.json)
+    set(arguments
+        --program $<TARGET_FILE:naborium> --file-name ${file_name}
+        --build-dir ${CMAKE_BINARY_DIR} --qt-prefix ${QT6_INSTALL_PREFIX}
+        --sysroot ${sysroot} --distro ${distro}
+        # The static Qts are built from the source of this machine's Qt, Debian 12's.
+        --qt-distro debian-12
+        --version ${PROJECT_VERSION} --supplier ${supplier}
+        --namespace ${NABORIUM_AUTHOR_URL}naborium/spdx
+        --copyright ${PROJECT_SOURCE_DIR}/LICENSE
+        --epoch ${NABORIUM_SOURCE_DATE_EPOCH})
     add_custom_command(OUTPUT ${sbom}
         COMMAND ${NABORIUM_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/sbom.py
-            --map ${naborium_map} --program $<TARGET_FILE:naborium> --file-name ${file_name}
-            --build-dir ${CMAKE_BINARY_DIR} --qt-prefix ${QT6_INSTALL_PREFIX}
-            --sysroot ${sysroot} --distro ${distro}
-            # The static Qts are built from the source of this machine's Qt, Debian 12's.
-            --qt-distro debian-12
-            --version ${PROJECT_VERSION} --supplier ${supplier}
-            --namespace ${NABORIUM_AUTHOR_URL}naborium/spdx
-            --copyright ${PROJECT_SOURCE_DIR}/LICENSE
-            --epoch ${NABORIUM_SOURCE_DATE_EPOCH} --output ${sbom}
+            --map ${naborium_map} ${arguments} --output ${sbom}
         DEPENDS naborium ${PROJECT_SOURCE_DIR}/scripts/sbom.py ${QT6_INSTALL_PREFIX}/source.txt
         COMMENT "Making naborium.spdx.json, the program's bill of materials"
         VERBATIM)
+    # For the tests (tests/package/sbom_test.py), which run it on doctored maps.
+    set_property(GLOBAL PROPERTY naborium_sbom_arguments ${arguments})
     add_custom_target(sbom ALL DEPENDS ${sbom})
 endfunction()

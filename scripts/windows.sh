@@ -4,14 +4,15 @@ source "$root/scripts/static-qt.sh"
 
 windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 
-# What the cross-build needs (scripts/build-windows), and what its tests run besides the
-# tools of the Linux tests.
+# What the cross-build needs (scripts/build-windows; python3 for the bill of materials,
+# scripts/sbom.py), and what its tests run besides the tools of the Linux tests.
 windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build faketime
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools
-    qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl"
-# gnupg and python3 (its time-stamping server) for the signed release's test.
+    qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl python3"
+# gnupg and python3 (its time-stamping server) for the signed release's test; the SPDX
+# licence list for the bill of materials' (tests/package/spdx_check.py).
 windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnupg python3
-    libwine-dev debootstrap"
+    libwine-dev debootstrap node-spdx-license-ids node-spdx-exceptions"
 
 # Debian 13's Wine 10 for the UI Automation test (tests/windows/uia.sh): Wine 8's UI
 # Automation core deadlocks on the first navigation into a Qt window's children, Wine 10's
