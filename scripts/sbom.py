@@ -112,13 +112,16 @@ QT_IDENTIFIERS = {
 
 # Why the known flaws of a bundled library do little harm in this program, where that is so.
 QT_EXPOSURE = {
-    "libpng": "Decodes only pictures the program and Qt carry in their own resources: the "
-              "program opens no image file, and its text boxes take plain text only, so no "
-              "picture from the clipboard or a drop ever reaches the decoder.",
+    "libpng": "Decodes only pictures the program and Qt carry in their resources and, on "
+              "Linux, the icons of the desktop's icon theme installed on the machine (a "
+              "message box's): the program opens no image file, and its text boxes take "
+              "plain text only, so no picture from the clipboard or a drop reaches the "
+              "decoder.",
     "libjpeg": "Decodes one picture only, keyboard.jpg, which the program carries (the About "
                "window's); it opens no image file and takes no picture from the clipboard.",
-    "zlib": "Inflates only data the program and Qt carry (compressed resources and the PNG "
-            "pictures above); nothing from outside is decompressed.",
+    "zlib": "Inflates only the program's and Qt's compressed resources and the PNG pictures "
+            "libpng decodes (its note says which); nothing a user gives the program is "
+            "decompressed.",
     "pcre2": "Compiles only the patterns written into Qt's own code; the program itself uses "
              "none, and no pattern comes from outside.",
     "harfbuzz-ng": "Shapes every text the window shows, including what a pupil types or "
@@ -186,29 +189,24 @@ def stem(member):
 
 # --- The link map ---------------------------------------------------------------------------
 
-MEMBER = re.compile(r"^(\S.*?\.a)\(([^()]+)\)(?:\s|$)")
+# An archive member the link took: at the start of a line of the map's first part ("Archive
+# member included to satisfy reference by file", in the linker's language, which follows
+# the locale), the archive and the member, and after them the file that needed it. The
+# build's paths hold no space (scripts/release refuses them).
+MEMBER = re.compile(r"^(\S+\.a)\(([^()\s]+)\)(?:\s|$)")
 
 
 def read_map(path, build_dir):
     """The archive members (archive -> set of members) and object files the link took."""
     members, objects = {}, []
-    section = None
     with open(path, encoding="utf-8", errors="replace") as lines:
         for line in lines:
             line = line.rstrip("\n")
-            if line.startswith("Archive member included to satisfy reference"):
-                section = "members"
-                continue
-            if section == "members":
-                if not line.strip() or line[0].isspace():
-                    continue
-                found = MEMBER.match(line)
-                if found:
-                    archive = resolve(found.group(1), build_dir)
-                    members.setdefault(archive, set()).add(found.group(2))
-                    continue
-                section = None
-            if line.startswith("LOAD "):
+            found = MEMBER.match(line)
+            if found:
+                archive = resolve(found.group(1), build_dir)
+                members.setdefault(archive, set()).add(found.group(2))
+            elif line.startswith("LOAD "):
                 name = line[5:].strip()
                 if re.search(r"\.(o|obj|res)$", name):
                     objects.append(resolve(name, build_dir))

@@ -230,30 +230,33 @@ def doctored_maps(map_path, arguments, qt_prefix, sysroot):
     generator = os.path.join(here, "..", "..", "scripts", "sbom.py")
     with open(map_path, encoding="utf-8", errors="replace") as f:
         text = f.read()
-    heading = "Archive member included to satisfy reference by file (symbol)\n\n"
-    check(heading in text, "the map has its list of archive members")
+    # The list of archive members comes first; its heading is in the linker's language.
+    member = re.compile(r"^\S+\.a\([^()\s]+\)", re.MULTILINE)
+    first = member.search(text)
+    check(first is not None, "the map lists archive members")
+    start = first.start() if first else 0
+
+    def with_member(line):
+        return text[:start] + line + "\n                              main.o (x)\n" + text[start:]
+
     root = sysroot.rstrip("/")
     cases = [
         ("the real map", text, None),
         ("an archive in no Debian package",
-         text.replace(heading, heading + f"{root}/usr/lib/libnaborium-mystery.a(mystery.o)\n"
-                      "                              main.o (mystery)\n"),
+         with_member(f"{root}/usr/lib/libnaborium-mystery.a(mystery.o)"),
          "libnaborium-mystery.a"),
         ("an object file in no Debian package",
          text.replace("\nLOAD ", f"\nLOAD {root}/usr/lib/naborium-mystery.o\nLOAD ", 1),
          "naborium-mystery.o"),
         ("an archive of a Debian package whose licence the script does not know",
-         text.replace(heading, heading + f"{root}/usr/lib/x86_64-linux-gnu/libxcb.a(xcb_out.o)\n"
-                      "                              main.o (xcb_flush)\n"),
-         "libxcb"),
+         with_member(f"{root}/usr/lib/x86_64-linux-gnu/libxcb.a(xcb_out.o)"), "libxcb"),
         ("a library Qt bundles that the script does not know",
-         text.replace(heading, heading + f"{qt_prefix}/lib/libQt6BundledMystery.a(m.c.o)\n"
-                      "                              main.o (m)\n"),
+         with_member(f"{qt_prefix}/lib/libQt6BundledMystery.a(m.c.o)"),
          "libQt6BundledMystery.a"),
         ("an input that is no object, archive or shared library",
          text.replace("\nLOAD ", f"\nLOAD {root}/usr/lib/naborium-mystery.dat\nLOAD ", 1),
          "naborium-mystery.dat"),
-        ("a map without its archive members", text.replace(heading, "Nothing\n\n"), "no archive member"),
+        ("a map without its archive members", member.sub("", text), "no archive member"),
     ]
     with tempfile.TemporaryDirectory() as work:
         for name, doctored, culprit in cases:
