@@ -22,8 +22,10 @@ function(naborium_sbom file_name distro supplier)
         --program $<TARGET_FILE:naborium> --file-name ${file_name}
         --build-dir ${CMAKE_BINARY_DIR} --qt-prefix ${QT6_INSTALL_PREFIX}
         --sysroot ${sysroot} --distro ${distro}
-        # The static Qts are built from the source of this machine's Qt, Debian 12's.
-        --qt-distro debian-12
+        # The static Qts are built from the source of this machine's Qt, Debian 12's, and
+        # Qt's Russian texts come from its catalogue (resources/CMakeLists.txt).
+        --host-distro debian-12
+        --made-from translations/qtbase_ru.qm=${NABORIUM_QT_CATALOGUE}
         --version ${PROJECT_VERSION} --supplier ${supplier}
         --namespace ${NABORIUM_AUTHOR_URL}naborium/spdx
         --copyright ${PROJECT_SOURCE_DIR}/LICENSE

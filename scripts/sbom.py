@@ -147,6 +147,10 @@ DEBIAN_LICENCES = {
     "glibc": ("LGPL-2.1-or-later",
               "The C library's start files and libc_nonshared.a: LGPL 2.1 or later, the start "
               "files with the exception that lets them be linked into any program."),
+    "qt6-translations": ("GPL-3.0-only WITH Qt-GPL-exception-1.0",
+                         "Qt's translations: GPL 3 with The Qt Company GPL Exception 1.0, "
+                         "which lets a work carry Qt's tools' output under its own terms "
+                         "(the copyright file's Files: *)."),
     "mingw-w64": ("ZPL-2.1 AND MIT AND LicenseRef-public-domain AND LicenseRef-mingw-w64-gdtoa",
                   "The run-time (ZPL 2.1), its start files and Windows' import libraries "
                   "(public domain), winpthreads (MIT, 'expat'), its number conversions "
@@ -508,7 +512,10 @@ def main():
     parser.add_argument("--qt-prefix", required=True, help="the static Qt")
     parser.add_argument("--sysroot", default="/", help="the root built against")
     parser.add_argument("--distro", required=True, help="the root's Debian, as debian-12")
-    parser.add_argument("--qt-distro", required=True, help="the Debian of Qt's source")
+    parser.add_argument("--host-distro", required=True,
+                        help="this machine's Debian, of Qt's source and of --made-from")
+    parser.add_argument("--made-from", action="append", default=[], metavar="ALIAS=PATH",
+                        help="a file the program carries, and the file the build made it of")
     parser.add_argument("--version", required=True)
     parser.add_argument("--supplier", required=True, help="our organisation's name")
     parser.add_argument("--namespace", required=True, help="the documents' URI prefix")
@@ -628,7 +635,7 @@ def make_document(args):
         "externalRefs": [
             {"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
              "referenceLocator": f"pkg:deb/debian/{source}@{quote(version)}"
-                                 f"?arch=source&distro={args.qt_distro}",
+                                 f"?arch=source&distro={args.host_distro}",
              "comment": "Debian's source; of its patches only those in sourceInfo are applied"},
             {"referenceCategory": "SECURITY", "referenceType": "cpe23Type",
              "referenceLocator": f"cpe:2.3:a:qt:qt:{upstream}:*:*:*:*:*:*:*"},
@@ -683,6 +690,35 @@ def make_document(args):
     for alias, path in sorted(carried.items()):
         if re.search(r"\.(ttf|otf)$", alias, re.IGNORECASE):
             add(font_package(path), program_id)
+
+    # What the build makes of others' files and the program carries (Qt's Russian texts, of
+    # Debian's catalogue): each one's source is named (--made-from), and placed as a file
+    # of this machine's Debian packages; the build's own files are ours.
+    made_from = dict(item.split("=", 1) for item in args.made_from)
+    sources = {}
+    for alias, path in sorted(carried.items()):
+        if not inside(path, build_dir):
+            continue
+        if alias not in made_from:
+            raise PlacementError(f"{alias}: carried, made by the build from a source that "
+                                 "no --made-from names")
+        sources[os.path.normpath(made_from[alias])] = alias
+    unused = sorted(set(made_from) - set(carried))
+    if unused:
+        raise PlacementError(f"--made-from names what the program does not carry: "
+                             f"{', '.join(unused)}")
+    host = Dpkg("/", args.host_distro)
+    placed = host.place(sorted(sources)) if sources else {}
+    carried_by_package = {}
+    for source_path, alias in sources.items():
+        carried_by_package.setdefault(placed[source_path], []).append(
+            f"  {alias}, made from {source_path}")
+    for package_name, lines in sorted(carried_by_package.items()):
+        package = debian_package(host.describe(package_name), args.host_distro,
+                                 sorted(sources))
+        package["primaryPackagePurpose"] = "FILE"
+        package["comment"] = "Carried in the program's resources:\n" + "\n".join(sorted(lines))
+        add(package, program_id)
 
     unknown = sorted(extracted - EXTRACTED_LICENCES.keys())
     if unknown:

@@ -258,13 +258,25 @@ def doctored_maps(map_path, arguments, qt_prefix, sysroot):
          "naborium-mystery.dat"),
         ("a map without its archive members", member.sub("", text), "no archive member"),
     ]
+    # What the build makes of others' files and carries must be named with its source.
+    plain = []
+    for i, argument in enumerate(arguments):
+        if argument == "--made-from" or (i and arguments[i - 1] == "--made-from"):
+            continue
+        plain.append(argument)
+    check(len(plain) < len(arguments),
+          "the build names the sources of what it makes and the program carries (--made-from)")
+    cases.append(("a carried file made by the build of a source not named", text, "qtbase_ru.qm",
+                  plain))
     with tempfile.TemporaryDirectory() as work:
-        for name, doctored, culprit in cases:
+        for case in cases:
+            name, doctored, culprit = case[:3]
+            case_arguments = case[3] if len(case) > 3 else arguments
             path = os.path.join(work, "doctored.map")
             with open(path, "w", encoding="utf-8") as f:
                 f.write(doctored)
             output = os.path.join(work, "out.spdx.json")
-            run = subprocess.run([sys.executable, generator, "--map", path, *arguments,
+            run = subprocess.run([sys.executable, generator, "--map", path, *case_arguments,
                                   "--output", output], capture_output=True, text=True)
             if culprit is None:
                 check(run.returncode == 0 and os.path.exists(output),
