@@ -27,6 +27,7 @@ import re
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 
 
 class PlacementError(Exception):
@@ -481,7 +482,6 @@ RESOURCE_OBJECT = re.compile(r"^(?:(.*)/)?CMakeFiles/[^/]+\.dir/.*/?qrc_(.+)\.cp
 def carried_files(objects, build_dir):
     """The files our resource objects (rcc's qrc_NAME.cpp) carry: alias -> source path, from
     the .qrc beside them that rcc compiled."""
-    import xml.etree.ElementTree as ElementTree
     carried = {}
     for obj in objects:
         found = RESOURCE_OBJECT.match(obj)

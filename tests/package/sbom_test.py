@@ -79,8 +79,8 @@ def validity(document):
         ("a field SPDX does not know", set_("components", []), "components"),
         ("a package without downloadLocation",
          lambda d: package(d, "naborium").pop("downloadLocation"), "downloadLocation"),
-        ("files analysed without a verification code", in_package("naborium", "filesAnalyzed", True),
-         "packageVerificationCode"),
+        ("files analysed without a verification code",
+         in_package("naborium", "filesAnalyzed", True), "packageVerificationCode"),
         ("an identifier twice",
          lambda d: d["packages"].append(copy.deepcopy(package(d, "naborium"))), "unique"),
         ("an identifier with '_'", in_package("qtbase", "SPDXID", "SPDXRef-qt_base"), "SPDXRef-"),
@@ -105,9 +105,9 @@ def validity(document):
                                                   "referenceLocator": "naborium@1.0.0"}]),
          "package URL"),
         ("a CPE of 12 parts",
-         in_package("naborium", "externalRefs", [{"referenceCategory": "SECURITY",
-                                                  "referenceType": "cpe23Type",
-                                                  "referenceLocator": "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*"}]),
+         in_package("naborium", "externalRefs", [{
+             "referenceCategory": "SECURITY", "referenceType": "cpe23Type",
+             "referenceLocator": "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*"}]),
          "CPE"),
         ("a reference type of another category",
          in_package("naborium", "externalRefs", [{"referenceCategory": "SECURITY",
@@ -121,8 +121,8 @@ def validity(document):
          lambda d: d.__setitem__("relationships", [r for r in d["relationships"]
                                                    if r["relationshipType"] != "DESCRIBES"]),
          "describes nothing"),
-        ("a package purpose SPDX does not know", in_package("qtbase", "primaryPackagePurpose", "TOOLKIT"),
-         "TOOLKIT"),
+        ("a package purpose SPDX does not know",
+         in_package("qtbase", "primaryPackagePurpose", "TOOLKIT"), "TOOLKIT"),
     ]
     for name, doctor, word in cases:
         doctored = copy.deepcopy(document)

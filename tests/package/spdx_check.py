@@ -13,11 +13,13 @@ them fails, rather than passing unchecked.
 """
 
 import json
+import os
 import re
 import sys
 
 LICENCE_LISTS = "/usr/share/nodejs"
-DATE = r"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]|23:59:60)Z$"
+DATE = (r"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])"
+        r"T(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]|23:59:60)Z$")
 ELEMENT_ID = r"^SPDXRef-[A-Za-z0-9.\-]+$"
 AGENT = r"^(NOASSERTION|(Person|Organization): .+)$"
 ALGORITHMS = {"SHA1": 40, "SHA224": 56, "SHA256": 64, "SHA384": 96, "SHA512": 128,
@@ -95,6 +97,9 @@ DOCUMENT = ({"$schema": STRING, "SPDXID": STRING, "annotations": [ANNOTATION],
 class Checker:
     def __init__(self):
         self.faults = []
+        if not os.path.exists(f"{LICENCE_LISTS}/spdx-license-ids/index.json"):
+            raise SystemExit(f"no SPDX licence list in {LICENCE_LISTS}: install "
+                             "node-spdx-license-ids and node-spdx-exceptions")
         with open(f"{LICENCE_LISTS}/spdx-license-ids/index.json") as f:
             self.licences = {i.lower(): i for i in json.load(f)}
         with open(f"{LICENCE_LISTS}/spdx-license-ids/deprecated.json") as f:
@@ -271,7 +276,8 @@ class Checker:
 
     def package(self, package, where, ids):
         name = package.get("SPDXID")
-        self.matches(name, ELEMENT_ID, f"{where}.SPDXID", "SPDXRef- and letters, digits, '.' or '-'")
+        self.matches(name, ELEMENT_ID, f"{where}.SPDXID",
+                     "SPDXRef- and letters, digits, '.' or '-'")
         if name in ids:
             self.fault(f"{where}.SPDXID", f"{name} is not unique")
         ids.add(name)
