@@ -7,13 +7,14 @@ source "$root/scripts/static-qt.sh"
 
 portable_build=${NABORIUM_PORTABLE_BUILD_DIR:-$root/build-portable}
 
-# What the build needs on this machine (scripts/build-portable), and what its tests run
-# besides the tools of the Linux tests.
+# What the build needs on this machine (scripts/build-portable; python3 for the bill of
+# materials, scripts/sbom.py), and what its tests run besides the tools of the Linux tests.
 portable_packages="cmake ninja-build binutils debootstrap qt6-base-dev qt6-base-dev-tools dpkg-dev
-    patch rpm qt6-l10n-tools qt6-translations-l10n xsltproc"
-# The repositories' tests: what scripts/publish needs, and dnf to read the rpm one.
+    patch rpm qt6-l10n-tools qt6-translations-l10n xsltproc python3"
+# The repositories' tests: what scripts/publish needs, and dnf to read the rpm one; the SPDX
+# licence list for the bill of materials' (tests/package/spdx_check.py).
 portable_test_packages="lintian rpmlint file fonts-dejavu-core gnupg apt-utils createrepo-c
-    xz-utils dnf"
+    xz-utils dnf node-spdx-license-ids node-spdx-exceptions"
 
 portable_suite=bullseye
 # The libraries the program and its Qt are built against, with their headers, and the

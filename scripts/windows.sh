@@ -4,14 +4,15 @@ source "$root/scripts/static-qt.sh"
 
 windows_build=${NABORIUM_WINDOWS_BUILD_DIR:-$root/build-windows}
 
-# What the cross-build needs (scripts/build-windows), and what its tests run besides the
-# tools of the Linux tests.
+# What the cross-build needs (scripts/build-windows; python3 for the bill of materials,
+# scripts/sbom.py), and what its tests run besides the tools of the Linux tests.
 windows_packages="cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build faketime
     qt6-base-dev qt6-base-dev-tools dpkg-dev patch icoutils wixl msitools
-    qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl"
-# gnupg and python3 (its time-stamping server) for the signed release's test.
+    qt6-translations-l10n qt6-l10n-tools xsltproc osslsigncode openssl python3"
+# gnupg and python3 (its time-stamping server) for the signed release's test; the SPDX
+# licence list for the bill of materials' (tests/package/spdx_check.py).
 windows_test_packages="wine wine64 fonts-wine fonts-liberation libxml2-utils gnupg python3
-    libwine-dev debootstrap"
+    libwine-dev debootstrap node-spdx-license-ids node-spdx-exceptions"
 
 # Debian 13's Wine 10 for the UI Automation test (tests/windows/uia.sh): Wine 8's UI
 # Automation core deadlocks on the first navigation into a Qt window's children, Wine 10's
@@ -47,14 +48,17 @@ build_windows() {
     cmake --build "$windows_build" -j "$jobs"
 }
 
-# Sets wine10_root to Debian 13's minimal root with Wine 10 (wine10_root_packages), making
-# it first if the cache lacks it, as the Debian 11 roots are made (scripts/portable.sh, which
-# scripts/test sources too: debian_mirror, in_root). It holds the mount points the test binds
-# the X server's socket and its own directory to.
-wine10_root() {
-    local key mirror tmp started
-    key=$(echo "$wine10_suite minbase $wine10_root_packages" | sha256sum | cut -c1-12)
-    wine10_root=$qt_cache/debian-$wine10_suite-wine-$key
+# Debian 13's minimal root with Wine 10 (wine10_root_packages) in the cache, named after what
+# goes into it: known without making it, so a background job that makes it need not hand
+# it back.
+wine10_root=$qt_cache/debian-$wine10_suite-wine-$(echo "$wine10_suite minbase $wine10_root_packages" |
+    sha256sum | cut -c1-12)
+
+# Makes $wine10_root if the cache lacks it, as the Debian 11 roots are made
+# (scripts/portable.sh, which scripts/test sources too: debian_mirror, in_root). It holds the
+# mount points the test binds the X server's socket and its own directory to.
+make_wine10_root() {
+    local mirror tmp started
     mkdir -p "$qt_cache"
     exec 7>"$qt_cache/.lock-wine10-root"
     flock 7

@@ -11,6 +11,9 @@ foreach(function exp exp2 log log2 pow pthread_cond_clockwait)
     target_link_options(naborium PRIVATE LINKER:--wrap=${function})
 endforeach()
 target_link_libraries(naborium PRIVATE ${CMAKE_DL_LIBS})
+# What it holds, for dist/ (docs/release.md): Qt, the root's static libraries, the faces.
+include(${PROJECT_SOURCE_DIR}/cmake/sbom.cmake)
+naborium_sbom(naborium-${PROJECT_VERSION}-linux-x86_64 debian-11 ${CPACK_PACKAGE_VENDOR})
 
 set(CPACK_GENERATOR DEB RPM)
 # Formats that the oldest package tools of the labs read (Debian 10's dpkg, on which Astra
