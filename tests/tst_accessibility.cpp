@@ -964,15 +964,20 @@ void TestAccessibility::menuItemReadsAsQtsOwn()
 void TestAccessibility::actionsReturnAtOnce_data()
 {
     QTest::addColumn<QString>("name");
+    // The menu bar too narrow for its item first, which puts it into the bar's overflow menu
+    // too, where it stays, as with a wide font before the window's first layout.
+    QTest::addColumn<bool>("narrowBar");
     QTest::addColumn<bool>("checkedBefore"); // the result line shows a grade before
     QTest::addColumn<QString>("result"); // what the result line then shows
     QTest::addColumn<QString>("said"); // what is announced, after the call
-    QTest::newRow("О программе") << QStringLiteral("MenuItem1") << false << QString() << QString();
-    QTest::newRow("Проверить") << QStringLiteral("Button1") << false << gradeBelow3
-                               << gradeBelow3
-                                          + QStringLiteral(". Неверно: задания 1, 2, 3, 4, "
-                                                           "5, 6, 7.");
-    QTest::newRow("Сброс") << QStringLiteral("Button2") << true << QString()
+    const QString wrong = QStringLiteral(". Неверно: задания 1, 2, 3, 4, 5, 6, 7.");
+    QTest::newRow("О программе") << QStringLiteral("MenuItem1") << false << false << QString()
+                                 << QString();
+    QTest::newRow("О программе, once overflowed")
+            << QStringLiteral("MenuItem1") << true << false << QString() << QString();
+    QTest::newRow("Проверить") << QStringLiteral("Button1") << false << false << gradeBelow3
+                               << gradeBelow3 + wrong;
+    QTest::newRow("Сброс") << QStringLiteral("Button2") << false << true << QString()
                            << QStringLiteral("Задания снова как в начале.");
 }
 
@@ -985,9 +990,17 @@ void TestAccessibility::actionsReturnAtOnce_data()
 void TestAccessibility::actionsReturnAtOnce()
 {
     QFETCH(QString, name);
+    QFETCH(bool, narrowBar);
     QFETCH(bool, checkedBefore);
     QFETCH(QString, result);
     QFETCH(QString, said);
+    if (narrowBar) {
+        auto *bar = control<QMenuBar>(m_form, "MainMenu1");
+        const QSize size = bar->size();
+        bar->resize(10, size.height());
+        bar->resize(size);
+        QCOMPARE(m_form->findChild<QAction *>(name)->associatedObjects().size(), 2);
+    }
     TForm2 about;
     Form2 = &about;
     const auto noAbout = qScopeGuard([] { Form2 = nullptr; });

@@ -177,9 +177,21 @@ private:
 
 QAccessibleInterface *newMenuBarItemAccessible(QAction *action)
 {
+    QMenuBar *bar = nullptr;
     const QList<QObject *> places = action->associatedObjects();
-    if (places.size() != 1)
+    for (QObject *place : places) {
+        if ((bar = qobject_cast<QMenuBar *>(place)))
+            break;
+    }
+    if (!bar)
         return nullptr;
-    auto *bar = qobject_cast<QMenuBar *>(places.first());
-    return bar ? new MenuBarItemAccessible(bar, action) : nullptr;
+    // Besides the bar, an item stands in the menu of the bar's overflow button (») once the
+    // bar was too narrow for it, even after it fits again: still the bar's item. An action in
+    // other places too is left to Qt.
+    for (QObject *place : places) {
+        auto *menu = qobject_cast<QMenu *>(place);
+        if (place != bar && !(menu && menu->parentWidget() == bar))
+            return nullptr;
+    }
+    return new MenuBarItemAccessible(bar, action);
 }

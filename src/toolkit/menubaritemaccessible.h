@@ -5,6 +5,7 @@
 class QAccessibleInterface;
 class QAction;
 
-// Made by the factory (accessiblefactory.h) for an action whose only place is a menu bar;
-// nullptr for any other action, which Qt presents itself. Qt's cache of interfaces owns it.
+// Made by the factory (accessiblefactory.h) for an action that stands in a menu bar (and
+// maybe in the bar's own overflow menu); nullptr for any other action, which Qt presents
+// itself. Qt's cache of interfaces owns it.
 QAccessibleInterface *newMenuBarItemAccessible(QAction *action);
