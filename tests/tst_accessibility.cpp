@@ -1,7 +1,8 @@
 // What a screen reader learns from the exercise window through Qt's accessibility layer:
 // the fields' names, instruction labels and samples, the marks' verdicts as they are
-// drawn, the result line, and what the check and the reset announce. Every accessibility
-// event is recorded together with what the control said and showed at that moment.
+// drawn, the result line, and what the check and the reset announce; and the commands it
+// runs through the same layer. Every accessibility event is recorded together with what the
+// control said and showed at that moment.
 #include "support.h"
 #include "toolkit/focusnews.h"
 #include "unit1.h"
@@ -10,11 +11,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -83,12 +88,22 @@ void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &found)
 // end of its text.
 QWidget *qtsWindow = nullptr;
 QTextEdit *qtsTextBox = nullptr;
+// A menu bar's item whose interface is Qt's, made likewise, in a window of its own: what the
+// exercise window's menu item must answer as.
+QWidget *qtsMenuWindow = nullptr;
+QAction *qtsMenuItem = nullptr;
 
-void makeQtsTextBox()
+void makeQtsControls()
 {
     qtsWindow = new QWidget;
     qtsTextBox = new QTextEdit(qtsWindow);
     QAccessible::queryAccessibleInterface(qtsTextBox);
+
+    qtsMenuWindow = new QWidget;
+    auto *bar = new QMenuBar(qtsMenuWindow);
+    qtsMenuItem = bar->addAction(QStringLiteral("О программе"));
+    // The bar makes its items' interfaces as it is asked for its children.
+    QAccessible::queryAccessibleInterface(bar)->child(0);
 }
 
 } // namespace
@@ -128,6 +143,10 @@ private slots:
     void focusIsToldFirst_data();
     void focusIsToldFirst();
     void selectionsOffTheFocusAreNotTold();
+    void menuItemReadsAsQtsOwn_data();
+    void menuItemReadsAsQtsOwn();
+    void actionsReturnAtOnce_data();
+    void actionsReturnAtOnce();
 
 private:
     // Types the right answer into the fields of the exercises given by number ("146").
@@ -141,6 +160,9 @@ private:
     // Qt's own text box (qtsTextBox), owned here once the test runs.
     std::unique_ptr<QWidget> m_qtsWindow;
     QTextEdit *m_qtsTextBox = nullptr;
+    // Qt's own menu bar item (qtsMenuItem), likewise.
+    std::unique_ptr<QWidget> m_qtsMenuWindow;
+    QAction *m_qtsMenuItem = nullptr;
 };
 
 void TestAccessibility::initTestCase()
@@ -154,6 +176,8 @@ void TestAccessibility::initTestCase()
     m_qtsWindow.reset(qtsWindow);
     m_qtsTextBox = qtsTextBox;
     QVERIFY(accessible(m_qtsTextBox)->textInterface());
+    m_qtsMenuWindow.reset(qtsMenuWindow);
+    m_qtsMenuItem = qtsMenuItem;
     // What the program puts between Qt's widgets and the screen reader, passing on to record.
     tellFocusFirst();
 }
@@ -851,5 +875,203 @@ void TestAccessibility::selectionsOffTheFocusAreNotTold()
     QCOMPARE(eventsOf(control<QPushButton>(m_form, "Button2"), QAccessible::Focus).size(), 1);
 }
 
-NABORIUM_TEST_MAIN_AFTER(TestAccessibility, makeQtsTextBox())
+void TestAccessibility::menuItemReadsAsQtsOwn_data()
+{
+    QTest::addColumn<QString>("text"); // null: the layout's own
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("the layout's") << QString() << true << false << QString();
+    QTest::newRow("mnemonic") << QStringLiteral("О про&грамме") << true << false << QString();
+    QTest::newRow("ampersands") << QStringLiteral("&&О && про&грамме") << true << false
+                                << QString();
+    QTest::newRow("shortcut") << QStringLiteral("О про&грамме") << true << false
+                              << QStringLiteral("F1");
+    QTest::newRow("disabled") << QString() << false << false << QString();
+    QTest::newRow("checked") << QString() << true << true << QString();
+}
+
+// What a screen reader reads of «О программе» in the menu bar is what Qt's own interface
+// for a menu bar's item tells, for an item alike: role, name, accelerator, states, place on
+// the bar, actions and their names, parent and children.
+void TestAccessibility::menuItemReadsAsQtsOwn()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checkable);
+    QFETCH(QString, shortcut);
+    auto *bar = control<QMenuBar>(m_form, "MainMenu1");
+    auto *item = m_form->findChild<QAction *>(QStringLiteral("MenuItem1"));
+    QVERIFY(item);
+    QAction *qts = m_qtsMenuItem;
+    auto *qtsBar = qobject_cast<QMenuBar *>(qts->associatedObjects().value(0));
+    QVERIFY(qtsBar);
+    for (QAction *action : {item, qts}) {
+        if (!text.isNull())
+            action->setText(text);
+        action->setEnabled(enabled);
+        action->setCheckable(checkable);
+        action->setChecked(checkable);
+        action->setShortcut(QKeySequence(shortcut));
+    }
+    qts->setText(item->text());
+    qtsBar->setFont(bar->font());
+    m_qtsMenuWindow->resize(m_form->size());
+    qtsBar->setGeometry(bar->geometry());
+    m_qtsMenuWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_qtsMenuWindow.get()));
+    QCOMPARE(qtsBar->actionGeometry(qts), bar->actionGeometry(item));
+
+    QAccessibleInterface *ours = accessible(bar)->child(0);
+    QAccessibleInterface *theirs = accessible(qtsBar)->child(0);
+    QVERIFY(ours && theirs && ours != theirs);
+    QCOMPARE(ours, accessible(item));
+    QCOMPARE(theirs, accessible(qts));
+    QVERIFY(ours->isValid());
+    QCOMPARE(ours->object(), item);
+    QCOMPARE(ours->window(), m_form->windowHandle());
+    QCOMPARE(ours->role(), theirs->role());
+    QCOMPARE(ours->state(), theirs->state());
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help,
+          QAccessible::Accelerator})
+        QCOMPARE(ours->text(t), theirs->text(t));
+    QCOMPARE(ours->rect().translated(-bar->mapToGlobal(QPoint(0, 0))),
+             theirs->rect().translated(-qtsBar->mapToGlobal(QPoint(0, 0))));
+    QCOMPARE(ours->parent(), accessible(bar));
+    QCOMPARE(ours->parent()->indexOfChild(ours), 0);
+    QCOMPARE(ours->childCount(), theirs->childCount());
+    QCOMPARE(ours->child(0), nullptr);
+    QCOMPARE(ours->childAt(ours->rect().center().x(), ours->rect().center().y()), nullptr);
+    QCOMPARE(ours->relations(), theirs->relations());
+    QCOMPARE(bool(ours->textInterface()), bool(theirs->textInterface()));
+    QCOMPARE(bool(ours->valueInterface()), bool(theirs->valueInterface()));
+
+    QAccessibleActionInterface *action = ours->actionInterface();
+    QAccessibleActionInterface *qtsAction = theirs->actionInterface();
+    QVERIFY(action && qtsAction);
+    QCOMPARE(action->actionNames(), qtsAction->actionNames());
+    QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    for (const QString &name : action->actionNames()) {
+        QCOMPARE(action->localizedActionName(name), qtsAction->localizedActionName(name));
+        QCOMPARE(action->localizedActionDescription(name),
+                 qtsAction->localizedActionDescription(name));
+        QCOMPARE(action->keyBindingsForAction(name), qtsAction->keyBindingsForAction(name));
+    }
+    m_qtsMenuWindow->hide();
+}
+
+void TestAccessibility::actionsReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    // The menu bar too narrow for its item first, which puts it into the bar's overflow menu
+    // too, where it stays, as with a wide font before the window's first layout.
+    QTest::addColumn<bool>("narrowBar");
+    QTest::addColumn<bool>("checkedBefore"); // the result line shows a grade before
+    QTest::addColumn<QString>("result"); // what the result line then shows
+    QTest::addColumn<QString>("said"); // what is announced, after the call
+    const QString wrong = QStringLiteral(". Неверно: задания 1, 2, 3, 4, 5, 6, 7.");
+    QTest::newRow("О программе") << QStringLiteral("MenuItem1") << false << false << QString()
+                                 << QString();
+    QTest::newRow("О программе, once overflowed")
+            << QStringLiteral("MenuItem1") << true << false << QString() << QString();
+    QTest::newRow("Проверить") << QStringLiteral("Button1") << false << false << gradeBelow3
+                               << gradeBelow3 + wrong;
+    QTest::newRow("Сброс") << QStringLiteral("Button2") << false << true << QString()
+                           << QStringLiteral("Задания снова как в начале.");
+}
+
+// Pressed through the accessibility interface, as AT-SPI's DoAction and UI Automation's
+// Invoke press it, the menu item and the buttons do their command only after the call has
+// returned: the caller waits for no event loop, not even the About window's, which runs for as
+// long as the window is open. Then the command is done as a click does it: the About window
+// is open and modal, with its menu command waiting; the check's result and the reset are
+// shown and announced.
+void TestAccessibility::actionsReturnAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, narrowBar);
+    QFETCH(bool, checkedBefore);
+    QFETCH(QString, result);
+    QFETCH(QString, said);
+    if (narrowBar) {
+        auto *bar = control<QMenuBar>(m_form, "MainMenu1");
+        const QSize size = bar->size();
+        bar->resize(10, size.height());
+        bar->resize(size);
+        QCOMPARE(m_form->findChild<QAction *>(name)->associatedObjects().size(), 2);
+    }
+    TForm2 about;
+    Form2 = &about;
+    const auto noAbout = qScopeGuard([] { Form2 = nullptr; });
+    auto *line = control<QLabel>(m_form, "Label13");
+    if (checkedBefore)
+        clickCheck(m_form);
+    const QString before = line->text();
+    QObject *object = m_form->findChild<QObject *>(name);
+    QVERIFY(object);
+    // Found as a screen reader finds it, down the window's tree: a menu bar's item has its
+    // interface once the bar is asked for its children.
+    QList<QAccessibleInterface *> tree;
+    collect(accessible(m_form), tree);
+    const auto found = std::find_if(tree.cbegin(), tree.cend(),
+                                    [&](QAccessibleInterface *i) { return i->object() == object; });
+    QVERIFY(found != tree.cend());
+    QAccessibleActionInterface *action = (*found)->actionInterface();
+    QVERIFY(action);
+    const bool opensAbout = name == QLatin1String("MenuItem1");
+
+    // Connected after the layout's own connection, so it runs once the menu command is done.
+    bool commandReturned = false;
+    if (opensAbout)
+        connect(qobject_cast<QAction *>(object), &QAction::triggered, this,
+                [&] { commandReturned = true; });
+    // Posted before the call: runs inside it only if an event loop runs there. It ends the
+    // About window's, if that is the one, so that the call returns and the test fails.
+    bool inside = true;
+    bool loopInside = false;
+    QTimer::singleShot(0, this, [&] {
+        if (!inside)
+            return;
+        loopInside = true;
+        about.hide();
+    });
+    events.clear();
+    action->doAction(QAccessibleActionInterface::pressAction());
+    inside = false;
+    QVERIFY2(!loopInside, "an event loop ran inside the call");
+    QVERIFY(!about.isVisible());
+    QCOMPARE(line->text(), before);
+    QVERIFY(announcements().isEmpty());
+
+    // Then, in the event loop: the About window open, modal, its command waiting for it.
+    bool seen = false;
+    bool modal = false;
+    bool commandWaiting = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!about.isVisible())
+            return;
+        seen = true;
+        modal = about.windowModality() == Qt::ApplicationModal
+                && QApplication::activeModalWidget() == &about;
+        commandWaiting = !commandReturned;
+        about.hide(); // never leave the test in the modal loop
+    });
+    poll.start(10);
+    if (opensAbout) {
+        QTRY_VERIFY(seen);
+        QVERIFY(modal);
+        QVERIFY(commandWaiting);
+        QTRY_VERIFY(commandReturned);
+    } else {
+        QTRY_COMPARE(line->text(), result);
+        QTRY_COMPARE(announcements().size(), 1);
+        QCOMPARE(announcements().first().name, said);
+        QVERIFY(!seen);
+    }
+    QCOMPARE(line->text(), result);
+}
+
+NABORIUM_TEST_MAIN_AFTER(TestAccessibility, makeQtsControls())
 #include "tst_accessibility.moc"

@@ -1,11 +1,13 @@
-// The factory that gives fields, text boxes, pictures and dialogs our own accessible
-// interfaces, and leaves every other object to Qt's.
+// The factory that gives fields, text boxes, pictures, dialogs and the menu bar's items our
+// own accessible interfaces, and leaves every other object to Qt's.
 #include "toolkit/accessiblefactory.h"
 
 #include "toolkit/fieldaccessible.h"
+#include "toolkit/menubaritemaccessible.h"
 #include "toolkit/textboxaccessible.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -18,6 +20,9 @@ namespace {
 // screen reader names.
 QAccessibleInterface *designedAccessible(const QString &className, QObject *object)
 {
+    // Asked by the menu bar for each of its items before it makes Qt's own.
+    if (className == QLatin1String("QAction") && object)
+        return newMenuBarItemAccessible(static_cast<QAction *>(object));
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);

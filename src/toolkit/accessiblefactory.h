@@ -1,5 +1,5 @@
 // Which objects assistive technology knows through interfaces of our own instead of Qt's:
-// the fields, the text boxes, the pictures and the dialogs.
+// the fields, the text boxes, the pictures, the dialogs and the menu bar's items.
 #pragma once
 
 // Our own interfaces where Qt's would tell assistive technology too little or the wrong
@@ -11,7 +11,10 @@
 // types, the box is the caret's; Qt's has none there. A text box answers all else as Qt's
 // own interface does. A picture control
 // (TImage) reads as an image, and a window whose layout sets accessibleRole to "dialog"
-// (design.h) as a dialog, named by its title. Called once, by TApplication::Initialize, before
+// (design.h) as a dialog, named by its title. A menu bar's item reads as Qt's, but its
+// command, activated through the interface, runs once the call has returned, so that a modal
+// window it opens keeps no caller waiting (buttons do so in Qt already: their press is a
+// click 100 ms later). Called once, by TApplication::Initialize, before
 // the first window is made: a window's layout names its controls, and naming a control makes
 // its interface, which Qt then keeps.
 void useOwnAccessibleInterfaces();

@@ -291,4 +291,5 @@ def main():
     print("done", flush=True)
 
 
-main()
+if __name__ == "__main__":  # atspi_actions.py shares its helpers
+    main()

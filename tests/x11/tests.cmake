@@ -23,6 +23,7 @@ naborium_add_x11_test(x11_check_reset check_reset.sh)
 naborium_add_x11_test(x11_about about.sh)
 naborium_add_x11_test(x11_context_menu context_menu.sh)
 naborium_add_x11_test(x11_accessibility accessibility.sh)
+naborium_add_x11_test(x11_actions actions.sh)
 naborium_add_x11_test(x11_magnifier magnifier.sh)
 naborium_add_x11_test(x11_long_text_memo long_text.sh memo)
 # Its own X servers, of several sizes; the lock only keeps it from competing for the
