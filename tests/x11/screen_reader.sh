@@ -180,8 +180,8 @@ _said_anything() {
 # mark_speech, on Tab into a field, the field's INSTRUCTION comes first: nothing of the
 # field's text and nothing of its selection before it (echoes of the keys before the Tab may
 # come late, and are left aside; a selection dropped is expect_nothing_dropped's). TEXT, a
-# part of the field's text, is said TIMES times:
-# once as the field's text, and once more where the field's sample is the same text.
+# part of the field's text, is said TIMES times: once as the field's text, and once more
+# where the field's sample is the same text.
 expect_field_first() {
     local lines named times
     lines=$(tail -c +$((said_from + 1)) "$orca_log" | speech_lines)
