@@ -30,10 +30,20 @@ key() {
     xdotool key --delay "$lib_key_delay" "$@" || fail "xdotool key $* failed"
 }
 
-# expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty),
-# then puts the caret at its end with nothing selected.
+# How expect_focused_text reads the focused field: unset, by selecting its text with keys
+# (focused_text); or the name of a function that prints the focused field's text without a
+# key, given TEXT to wait for: the screen reader's test reads through AT-SPI, since Orca
+# would speak a selection made to read the field, among what the program makes it say.
+lib_field_reader=""
+
+# expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty);
+# read with keys, then puts the caret at its end with nothing selected.
 expect_focused_text() {
     local text
+    if [ -n "$lib_field_reader" ]; then
+        text=$("$lib_field_reader" "$1") || fail "the field holds '$text', expected '$1'"
+        return 0
+    fi
     text=$(focused_text)
     [ "$text" = "$1" ] || fail "the field holds '$text', expected '$1'"
     key End

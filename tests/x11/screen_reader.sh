@@ -21,7 +21,12 @@
 # Orca reads its own keys (the Orca modifier, the keypad's flat review keys) from the key
 # events the program passes on, and tells a double press from two single ones by time:
 # each key is held down for a tenth of a second, and the next is pressed only once Orca has
-# said what the last one made it say.
+# said what the last one made it say and has handled every event that came before it.
+#
+# What is typed is read back through AT-SPI (field_text.py), not by selecting the field's
+# text with keys as the other tests do: Orca speaks a selection and its end, and it may do
+# so after the next key, when the read-back's selection dropped would be heard as the
+# program's. So every selection Orca hears of is the program's own.
 # Usage: bash screen_reader.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
@@ -173,15 +178,16 @@ _said_anything() {
 
 # expect_field_first INSTRUCTION TEXT TIMES: of what Orca has said since the last
 # mark_speech, on Tab into a field, the field's INSTRUCTION comes first: nothing of the
-# field's text and nothing of a selection before it (echoes of the keys before the Tab may
-# come late, and are left aside). TEXT, a part of the field's text, is said TIMES times:
-# once as the field's text, and once more where the field's sample is the same text.
+# field's text and nothing of its selection before it (echoes of the keys before the Tab may
+# come late, and are left aside; a selection dropped is expect_nothing_dropped's). TEXT, a
+# part of the field's text, is said TIMES times: once as the field's text, and once more
+# where the field's sample is the same text.
 expect_field_first() {
     local lines named times
     lines=$(tail -c +$((said_from + 1)) "$orca_log" | speech_lines)
     named=$(grep -n -m 1 -F -- "$1" <<<"$lines" | cut -d: -f1)
     [ -n "$named" ] || fail "Tab into the field of '$1' did not name it"
-    if head -n $((named - 1)) <<<"$lines" | grep -F -e "$2" -e 'выделен'; then
+    if head -n $((named - 1)) <<<"$lines" | grep -v -F 'не выделен' | grep -F -e "$2" -e 'выделен'; then
         fail "Tab into the field of '$1' was heard before the field was named"
     fi
     times=$(grep -o -F -- "$2" <<<"$lines" | wc -l)
@@ -198,29 +204,63 @@ orca_key() {
         xdotool keyup "$1" && sleep 0.05 && xdotool keyup KP_Insert ||
         fail "xdotool could not press Orca+$1"
 }
-# Orca has handled every event and key it was sent so far: its debug log, which records each
-# as it is handled, has stopped growing. On a busy machine Orca runs behind, and an event it
-# handles after later keys is read against the field as those keys left it (the selection
-# that the typing's read-back made and took away would be heard as dropped).
-_orca_caught_up() {
+# Orca is idle: of the events its debug log says it queued, each has been taken off the
+# queue (or pruned from it in a flood), it is handling none, and the log has stopped growing
+# (for what has not reached it yet). On a busy machine Orca runs behind, and an event it
+# handles after later keys is read against the controls as those keys left them; what it
+# says of a key is then heard with the next.
+_orca_pending() {
+    awk '
+        / - EVENT MANAGER: Queueing / { pending++ }
+        / - EVENT MANAGER: Dequeued / { pending-- }
+        / - EVENT MANAGER: [0-9]+ events pruned\. / {
+            n = $0; sub(/.* - EVENT MANAGER: /, "", n); sub(/ .*/, "", n); pending -= n
+        }
+        /^vvvvv PROCESS / { busy = 1 }
+        /^\^\^\^\^\^ PROCESS / { busy = 0 }
+        END { print pending + busy }' "$orca_log"
+}
+_orca_idle() {
     local size
     size=$(stat -c %s "$orca_log")
+    [ "$(_orca_pending)" -eq 0 ] || return 1
     sleep 0.3
     [ "$(stat -c %s "$orca_log")" = "$size" ]
 }
-# press KEY TEXT...: once Orca has caught up, as a pupil hears the last echo before the next
-# key, holds KEY and waits for Orca to say the TEXTs.
+# expect_nothing_dropped WHAT: Orca, since the last mark_speech, has told of no selection
+# dropped: the program passes on no selection change of a control without the focus (the
+# field a Tab leaves behind, the fields the reset empties), and the test selects nothing.
+expect_nothing_dropped() {
+    if [[ $(said_since) == *'не выделен'* ]]; then
+        fail "Orca told of a selection dropped off the focus, after $1: '$(said_since)'"
+    fi
+}
+# press KEY TEXT...: once Orca is idle, as a pupil hears the last echo before the next key,
+# holds KEY and waits for Orca to say the TEXTs. What the key before made Orca say is all
+# said by then, and is judged first.
+pressed=""
 press() {
     local key=$1
     shift
-    wait_for "$orca_wait" "Orca to catch up with the keys before $key" _orca_caught_up
+    wait_for "$orca_wait" "Orca to handle what came before $key" _orca_idle
+    [ -z "$pressed" ] || expect_nothing_dropped "$pressed"
     mark_speech
     hold "$key"
+    pressed=$key
     expect_said "$@"
 }
 
 mark_speech
 wait_for "$orca_wait" "Orca to start speaking" _said_anything
+
+# The typing's read-back (keyboard.sh): through AT-SPI, with no key. The program hands each
+# key to Orca before it types it, and waits up to a tenth of a second for Orca's answer: as
+# long as Orca may take.
+python=$(atspi_python)
+_field_text() {
+    "$python" "$(dirname "$0")/field_text.py" "$app_pid" "$1" "$orca_wait"
+}
+lib_field_reader=_field_text
 
 # Orca speaks the window and the focused field as soon as the window is active.
 mark_speech
@@ -330,7 +370,8 @@ done
 grep -q 'О программе диалог' "$lib_work/speech.txt" ||
     fail "the About window was not announced as a dialog «О программе»"
 grep -q '^Описание программы' "$lib_work/speech.txt" || fail "the memo was not announced by its name"
-# No field left behind, nor emptied by the reset, is heard losing its selection.
+# No field left behind, nor emptied by the reset, is heard losing its selection. The test
+# selects nothing itself: every selection Orca speaks of is the program's.
 if grep -F 'не выделен' "$lib_work/speech.txt"; then
     fail "Orca told of a selection dropped off the focus"
 fi
