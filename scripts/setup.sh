@@ -14,7 +14,7 @@ jobs=${NABORIUM_JOBS:-$(nproc)}
 # TIPP10, whose first window it measures beside the program's, and vmtouch, which empties
 # the page cache of the program's files for its first start (bench/first-start).
 bench_packages="fonts-noto tipp10 vmtouch"
-run_packages="build-essential cmake qt6-base-dev fonts-liberation
+run_packages="build-essential cmake qt6-base-dev qt6-base-private-dev fonts-liberation
     qt6-translations-l10n qt6-l10n-tools xsltproc"
 # The release's own (git for the commit's time), signing (scripts/signing.sh) and the
 # repositories (scripts/publish), which tests run too.
@@ -25,7 +25,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     xvfb openbox xdotool x11-xkb-utils x11-utils imagemagick xclip wmctrl x11-xserver-utils
     tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
-    qt6-base-private-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra

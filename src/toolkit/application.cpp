@@ -5,6 +5,7 @@
 #include "toolkit/embeddedfonts.h"
 #include "toolkit/focusnews.h"
 #include "toolkit/modal.h"
+#include "toolkit/screenreaderswitch.h"
 #include "toolkit/fontsubstitute.h"
 #include "toolkit/style.h"
 #include "toolkit/systemcaret.h"
@@ -90,6 +91,7 @@ void TApplication::Initialize()
     useSubstituteForApplicationFont();
     tellFocusFirst();
     useOwnAccessibleInterfaces();
+    followScreenReaderSwitch();
     followFieldsWithSystemCaret();
     keepFocusThroughMenus();
 

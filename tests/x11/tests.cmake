@@ -26,6 +26,9 @@ naborium_add_x11_test(x11_accessibility accessibility.sh)
 naborium_add_x11_test(x11_actions actions.sh)
 naborium_add_x11_test(x11_magnifier magnifier.sh)
 naborium_add_x11_test(x11_long_text_memo long_text.sh memo)
+# Orca switched on while the program runs, with the bus's status off when it started (Orca
+# and speech-dispatcher are Debian's, whichever build is tested).
+naborium_add_x11_test(x11_screen_reader_later screen_reader_later.sh)
 # Its own X servers, of several sizes; the lock only keeps it from competing for the
 # processor with the tests that type.
 naborium_add_x11_test(x11_placement placement.sh)
