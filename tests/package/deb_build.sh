@@ -40,6 +40,10 @@ depends=$(field Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//')
 for package in fonts-liberation libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
+# The program uses Qt's private headers: it holds only with the Qt it was built against.
+qt_version=$(dpkg-query -W -f='${Version}' libqt6core6 | sed 's/[+-].*//')
+field Depends | tr ',' '\n' | grep -qx " *qt6-base-abi (= $qt_version)" ||
+    fail "Depends lacks qt6-base-abi (= $qt_version): $(field Depends)"
 
 echo "-- files"
 dpkg-deb --contents "$deb" >"$out/contents"

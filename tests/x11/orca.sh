@@ -1,7 +1,8 @@
 # Orca and speech-dispatcher for the tests that listen to the program as a blind pupil does
 # (screen_reader.sh tells how and why they are run so). Sourced after app_init, in a
-# private bus (in_private_bus): checks that both are installed and that no Orca of this user
-# runs (the test is skipped then), and defines:
+# private bus (in_private_bus): checks that both are installed, waits for the Orca test of
+# another run of the suite to end, skips the test where an Orca of this user runs all the
+# same, and defines:
 #   speech_start         speech-dispatcher, writing each utterance to a file
 #   orca_start           Orca, logging what it says to $orca_log line by line
 #   mark_speech, said_since, expect_said, expect_field_first, expect_nothing_dropped,
@@ -15,6 +16,11 @@ done
 sd_generic=/usr/lib/speech-dispatcher-modules/sd_generic
 [ -x "$sd_generic" ] || fail "speech-dispatcher's generic module is not at $sd_generic"
 orca_wait=${ORCA_TIMEOUT:-40} # seconds Orca may take to say one thing, on a busy machine
+# Orca runs once per user on the machine: the Orca tests of every run of the suite take
+# turns (another run's may be under way, in another tree or another checkout), and an Orca
+# that no test started skips this one.
+exec 5>"/tmp/naborium-orca-$(id -u).lock"
+flock -w 120 5 || fail "another run's Orca test held the machine's Orca for 2 minutes"
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "SKIP: Orca is running already for this user" >&2
     exit 77
