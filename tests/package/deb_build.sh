@@ -40,7 +40,8 @@ depends=$(field Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//')
 for package in fonts-liberation libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
-# The program uses Qt's private headers: it holds only with the Qt it was built against.
+# The program uses Qt's private API (src/toolkit/screenreaderswitch.cpp): it holds only with
+# the Qt it was built against, which dpkg-shlibdeps names from Qt's own symbols.
 qt_version=$(dpkg-query -W -f='${Version}' libqt6core6 | sed 's/[+-].*//')
 field Depends | tr ',' '\n' | grep -qx " *qt6-base-abi (= $qt_version)" ||
     fail "Depends lacks qt6-base-abi (= $qt_version): $(field Depends)"
