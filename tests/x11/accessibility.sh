@@ -34,33 +34,22 @@ coproc client {
 # Bash forgets client_PID once the client has ended.
 client_pid=$client_PID
 
-# client_says WORDS: reads the client's lines (echoing them) until one is WORDS; fails
-# when the client ends first.
-client_says() {
-    local line
-    while IFS= read -r -t 120 -u "${client[0]}" line; do
-        note "client: $line"
-        [ "$line" = "$1" ] && return 0
-    done
-    fail "the AT-SPI client ended before '$1'"
-}
-
-client_says "ready check"
+client_says "${client[0]}" "ready check"
 click_center Button1
 echo clicked >&"${client[1]}"
-client_says "ready reset"
+client_says "${client[0]}" "ready reset"
 click_center Button2
 echo clicked >&"${client[1]}"
-client_says "ready tab"
+client_says "${client[0]}" "ready tab"
 # From «Сброс», which the click focused, through Edit2 to Edit5 into Edit6, then Edit7.
 for _ in 1 2 3 4 5 6; do
     xdotool key Tab || fail "xdotool could not press Tab"
     sleep 0.1
 done
 echo pressed >&"${client[1]}"
-client_says "ready about"
+client_says "${client[0]}" "ready about"
 open_about
 echo clicked >&"${client[1]}"
-client_says "done"
+client_says "${client[0]}" "done"
 wait "$client_pid" || fail "the AT-SPI client failed"
 note "passed"

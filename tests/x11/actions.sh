@@ -26,18 +26,7 @@ coproc client {
 # Bash forgets client_PID once the client has ended.
 client_pid=$client_PID
 
-# client_says WORDS: reads the client's lines (echoing them) until one is WORDS; fails
-# when the client ends first.
-client_says() {
-    local line
-    while IFS= read -r -t 120 -u "${client[0]}" line; do
-        note "client: $line"
-        [ "$line" = "$1" ] && return 0
-    done
-    fail "the AT-SPI client ended before '$1'"
-}
-
-client_says "ready modal"
+client_says "${client[0]}" "ready modal"
 app_wait_window 'О программе'
 about_win=$app_win
 [[ $(xprop -id "$about_win" _NET_WM_STATE) == *_NET_WM_STATE_MODAL* ]] ||
@@ -49,7 +38,7 @@ close_window "$about_win" "the About window"
 wait_for "$lib_timeout" "the About window to close" about_gone
 only_main_window
 echo closed >&"${client[1]}"
-client_says "done"
+client_says "${client[0]}" "done"
 wait "$client_pid" || fail "the AT-SPI client failed"
 app_close "$main_win"
 note "passed"

@@ -256,6 +256,17 @@ in_private_bus() {
     exit $status
 }
 
+# client_says FD WORDS: reads a client's lines from FD (echoing them) until one is WORDS;
+# fails when the client ends first.
+client_says() {
+    local line
+    while IFS= read -r -t 120 -u "$1" line; do
+        note "client: $line"
+        [ "$line" = "$2" ] && return 0
+    done
+    fail "the AT-SPI client ended before '$2'"
+}
+
 # atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
 # first on PATH; fails where pyatspi is missing.
 atspi_python() {

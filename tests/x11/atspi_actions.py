@@ -21,8 +21,8 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-from atspi_client import TIMEOUT, fail, pump, step, wait_until
-from atspi_tree import descendants, find_window
+from atspi_client import fail, pump, step, wait_for_window, wait_until
+from atspi_tree import descendants
 
 # What a caller may wait for a reply.
 REPLY_SECONDS = 1.0
@@ -74,13 +74,7 @@ def main():
 
     pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
 
-    window = None
-    deadline = time.monotonic() + TIMEOUT
-    while window is None:
-        pump(0.1)
-        window = find_window(pid)
-        if window is None and time.monotonic() > deadline:
-            fail(f"no window 'Набориум' of process {pid} in the accessibility tree")
+    window = wait_for_window(pid)
     item = the_one(window, pyatspi.ROLE_MENU_ITEM, "О программе")
     check = the_one(window, pyatspi.ROLE_PUSH_BUTTON, "Проверить")
     empty = [obj for obj in descendants(window) if obj.getRole() == pyatspi.ROLE_LABEL and not obj.name]

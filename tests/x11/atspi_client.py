@@ -88,6 +88,18 @@ def step(word):
         fail(f"the test script did not answer after 'ready {word}'")
 
 
+def wait_for_window(pid):
+    """The process's exercise window, once it is in the accessibility tree."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pump(0.1)
+        window = find_window(pid)
+        if window is not None:
+            return window
+        if time.monotonic() > deadline:
+            fail(f"no window 'Набориум' of process {pid} in the accessibility tree")
+
+
 def exercise_number(name):
     """N of "Задание N", also with a verdict after a colon."""
     prefix = "Задание "
@@ -142,13 +154,7 @@ def main():
         "object:property-change:accessible-description",
         "object:state-changed:showing")
 
-    window = None
-    deadline = time.monotonic() + TIMEOUT
-    while window is None:
-        pump(0.1)
-        window = find_window(pid)
-        if window is None and time.monotonic() > deadline:
-            fail(f"no window 'Набориум' of process {pid} in the accessibility tree")
+    window = wait_for_window(pid)
 
     fields = by_exercise(window, pyatspi.ROLE_TEXT, "text field")
     for number, field in fields.items():
