@@ -18,8 +18,14 @@
 #include <QResource>
 #include <QSysInfo>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+
+#ifdef NABORIUM_X11_ONLY
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -37,10 +43,30 @@ void showPendingFailures()
         QCoreApplication::exit(1);
 }
 
+#ifdef NABORIUM_X11_ONLY
+// Qt here has its X11 platform only, and aborts when it cannot open the display, with a
+// message that points the user at reinstalling. What is missing is an X server.
+void requireXDisplay()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (opened)
+        return;
+    std::fputs(TApplication::noXServerMessage, stderr);
+    std::fputc('\n', stderr);
+    std::exit(1);
+}
+#endif
+
 // Runs before QApplication's constructor, which loads the platform. Where the user has
 // chosen no platform and an X display is reachable, Qt runs on X11 (choosesX11).
 int &choosePlatform(int &argc, char **argv)
 {
+#ifdef NABORIUM_X11_ONLY
+    if (!TApplication::platformNamed(argc, argv, qgetenv("QT_QPA_PLATFORM")))
+        requireXDisplay();
+#endif
 #ifndef Q_OS_WIN // Qt for Windows has no X11, whatever DISPLAY an X server there sets
     platformChosenHere =
             TApplication::choosesX11(argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
@@ -68,14 +94,19 @@ TApplication::TApplication(int &argc, char **argv)
 bool TApplication::choosesX11(int argc, char **argv, const QByteArray &platformVariable,
                               const QByteArray &display)
 {
+    return !display.isEmpty() && !platformNamed(argc, argv, platformVariable);
+}
+
+bool TApplication::platformNamed(int argc, char **argv, const QByteArray &platformVariable)
+{
     // Qt, too, takes an empty QT_QPA_PLATFORM for none, and -platform with two dashes.
-    if (!platformVariable.isEmpty() || display.isEmpty())
-        return false;
+    if (!platformVariable.isEmpty())
+        return true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
 TApplication::~TApplication()

@@ -37,6 +37,14 @@ public:
     // Wayland desktops.
     static bool choosesX11(int argc, char **argv, const QByteArray &platformVariable,
                            const QByteArray &display);
+    // True when the user has chosen a platform, by QT_QPA_PLATFORM or -platform.
+    static bool platformNamed(int argc, char **argv, const QByteArray &platformVariable);
+    // The one line on stderr with which the portable program, whose Qt has X11 only, ends
+    // (status 1) where it cannot open an X display and the user has chosen no platform.
+    static constexpr const char *noXServerMessage =
+            "Набориуму нужен X-сервер или XWayland, а X-дисплей не открывается: "
+            "администратор может установить XWayland (пакет xwayland в Debian и Astra Linux, "
+            "xorg-xwayland в ALT, xorg-x11-server-Xwayland в РЕД ОС).";
 
     // The component library's own names for the three start-up steps.
     void Initialize();

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -37,6 +38,20 @@ private:
     QEventLoop *m_loop;
 };
 
+// The window a modal one opens over: the active one, or, where none is active (a Wayland
+// compositor tells a client only of the windows it gave the keyboard to), the shown one.
+QWidget *openerOf(QWidget *form)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != form)
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != form && window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void keepFocusThroughMenus()
@@ -55,6 +70,16 @@ void showModal(QWidget *form)
         returnTo = focusBeforeMenu;
     const Qt::WindowModality modality = form->windowModality();
     form->setWindowModality(Qt::ApplicationModal);
+    // A Wayland compositor keeps the window above the one it blocks only when told it is
+    // that window's transient child. X11 window managers keep it above the program's other
+    // windows already, and there it stays as it was: a window with a transient parent
+    // counts as active in Qt while its parent is.
+    QWidget *opener = openerOf(form);
+    if (opener && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        form->winId();
+        opener->winId();
+        form->windowHandle()->setTransientParent(opener->windowHandle());
+    }
 
     QEventLoop loop;
     HideWatcher watcher(form, &loop);
