@@ -267,6 +267,22 @@ client_says() {
     fail "the AT-SPI client ended before '$2'"
 }
 
+# weston_start: weston, headless, its socket wayland-naborium in XDG_RUNTIME_DIR, its output
+# in weston.log; weston_stop STATUS ends it, showing that output where STATUS is a failure's.
+weston_pid=""
+weston_start() {
+    weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
+        >"$lib_work/weston.log" 2>&1 &
+    weston_pid=$!
+    wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
+}
+weston_stop() {
+    [ -n "$weston_pid" ] || return 0
+    kill "$weston_pid" 2>/dev/null
+    wait "$weston_pid" 2>/dev/null
+    [ "${1:-0}" -eq 0 ] || { echo "-- weston's output:" >&2; cat "$lib_work/weston.log" >&2; }
+}
+
 # atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
 # first on PATH; fails where pyatspi is missing.
 atspi_python() {

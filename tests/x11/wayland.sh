@@ -11,14 +11,10 @@ command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh 
 
 export XDG_RUNTIME_DIR=$lib_work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
-    >"$lib_work/weston.log" 2>&1 &
-weston_pid=$!
+weston_start
 script_cleanup() {
-    kill "$weston_pid" 2>/dev/null
-    wait "$weston_pid" 2>/dev/null
+    weston_stop "$1"
 }
-wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
 export WAYLAND_DISPLAY=wayland-naborium XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM
 

@@ -12,15 +12,10 @@ command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh 
 python=$(atspi_python)
 screen_reader_on
 
-weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
-    >"$lib_work/weston.log" 2>&1 &
-weston_pid=$!
+weston_start
 script_cleanup() {
-    kill "$weston_pid" 2>/dev/null
-    wait "$weston_pid" 2>/dev/null
-    [ "$1" -eq 0 ] || { echo "-- weston's output:" >&2; cat "$lib_work/weston.log" >&2; }
+    weston_stop "$1"
 }
-wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
 
 note "the About window opened on Wayland"
 WAYLAND_DISPLAY=wayland-naborium XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland \
