@@ -26,7 +26,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     tesseract-ocr tesseract-ocr-rus
     libxcb1-dev valgrind strace
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-    orca speech-dispatcher speech-dispatcher-audio-plugins
+    orca speech-dispatcher speech-dispatcher-audio-plugins brltty brltty-x11 python3-brlapi
     qt6-wayland weston
     qt6-gtk-platformtheme gnome-themes-extra
     $release_packages

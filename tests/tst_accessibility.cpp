@@ -40,13 +40,26 @@ struct Recorded
 
 QList<Recorded> events;
 
+// What a screen reader reads as an interface's name: the text of what labels it, else its
+// name (an announcement on Linux is labelled by its line, whose text is in its text
+// interface; a label of nothing else gives its name).
+QString nameRead(QAccessibleInterface *iface)
+{
+    QString read;
+    for (const auto &[label, relation] : iface->relations(QAccessible::Label)) {
+        QAccessibleTextInterface *text = label->textInterface();
+        read += text ? text->text(0, text->characterCount()) : label->text(QAccessible::Name);
+    }
+    return read.isEmpty() ? iface->text(QAccessible::Name) : read;
+}
+
 void record(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     if (!iface)
         return;
     auto *image = qobject_cast<TImage *>(event->object());
-    events.append({event->object(), event->type(), iface->role(), iface->text(QAccessible::Name),
+    events.append({event->object(), event->type(), iface->role(), nameRead(iface),
                    iface->text(QAccessible::Description), image ? markOf(image) : '\0'});
 }
 
@@ -133,6 +146,7 @@ private slots:
     void checkIsAnnounced();
     void resetIsAnnounced();
     void announcementIsNoControl();
+    void announcementHasItsLine();
     void nothingAnnouncedWithoutScreenReader();
     void fieldCharactersWhereShown_data();
     void fieldCharactersWhereShown();
@@ -457,7 +471,7 @@ void TestAccessibility::resetIsAnnounced()
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().name, QStringLiteral("Задания снова как в начале."));
     QCOMPARE(events.last().type, QAccessible::ObjectShow);
-    QCOMPARE(accessible(said.first().object)->text(QAccessible::Name), said.first().name);
+    QCOMPARE(nameRead(accessible(said.first().object)), said.first().name);
 }
 
 // The announcement belongs to the window but is none of its controls: reviewing the
@@ -469,7 +483,6 @@ void TestAccessibility::announcementIsNoControl()
     QCOMPARE(said.size(), 1);
     QAccessibleInterface *announcement = accessible(said.first().object);
     QCOMPARE(announcement->parent(), accessible(m_form));
-    QCOMPARE(announcement->childCount(), 0);
     QVERIFY(announcement->rect().isEmpty());
     QList<QAccessibleInterface *> all;
     collect(accessible(m_form), all);
@@ -478,7 +491,56 @@ void TestAccessibility::announcementIsNoControl()
         QVERIFY2(iface->role() != QAccessible::Notification,
                  qPrintable(iface->text(QAccessible::Name)));
     QVERIFY(!all.contains(announcement));
+    for (int i = 0; i < announcement->childCount(); ++i) {
+        QVERIFY(!all.contains(announcement->child(i)));
+        QVERIFY(announcement->child(i)->rect().isEmpty());
+    }
     QVERIFY(!qobject_cast<QWidget *>(said.first().object));
+}
+
+// Orca brailles a notification's lines: its children that are labels of nothing and
+// whose text is not in its name, and speaks those that have a name after the notification's
+// own label. So on Linux the text is in one line, a label with no name, that labels the
+// notification from the notification's side alone; spoken once, brailled once.
+void TestAccessibility::announcementHasItsLine()
+{
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the notification event carries the text");
+#endif
+    answerRight("25");
+    clickCheck(m_form);
+    clickReset(m_form);
+    const QList<Recorded> said = announcements();
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.last().object, said.first().object);
+    QAccessibleInterface *announcement = accessible(said.first().object);
+    QCOMPARE(announcement->text(QAccessible::Name), QString());
+    QCOMPARE(announcement->text(QAccessible::Description), QString());
+    QCOMPARE(announcement->childCount(), 1);
+    QAccessibleInterface *line = announcement->child(0);
+    QVERIFY(line);
+    QCOMPARE(line->role(), QAccessible::StaticText);
+    QCOMPARE(line->parent(), announcement);
+    QCOMPARE(announcement->indexOfChild(line), 0);
+    QCOMPARE(line->childCount(), 0);
+    QVERIFY(!line->state().invisible);
+    QCOMPARE(line->text(QAccessible::Name), QString());
+    QAccessibleTextInterface *text = line->textInterface();
+    QVERIFY(text);
+    const QString reset = QStringLiteral("Задания снова как в начале.");
+    QCOMPARE(text->characterCount(), reset.size());
+    QCOMPARE(text->text(0, text->characterCount()), reset);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("Задания"));
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 7);
+    const auto labels = announcement->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first, line);
+    QVERIFY(announcement->relations(QAccessible::Labelled).isEmpty());
+    QVERIFY(line->relations().isEmpty());
 }
 
 // Without a screen reader no announcement is made, and nothing is made for one.
@@ -495,7 +557,12 @@ void TestAccessibility::nothingAnnouncedWithoutScreenReader()
     QVERIFY(announcements().isEmpty());
     clickCheck(m_form);
     QCOMPARE(announcements().size(), 1);
+    // The notification, and on Linux its line.
+#ifdef Q_OS_WIN
     QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 1);
+#else
+    QCOMPARE(m_form->findChildren<QObject *>().size(), objects + 2);
+#endif
 }
 
 namespace {

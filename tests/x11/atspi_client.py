@@ -136,15 +136,38 @@ def main():
     # Listening first, so that the program knows, by the time of the check, that someone
     # wants these events.
     changes = []
-    # What the program announced: the name of each notification as it showed.
+    # What the program announced: what each notification said as it showed.
     announced = []
+
+    def notification_said(notification):
+        """What Orca speaks and brailles of a notification: the text of its one line, a
+        label of nothing and with no name, that labels it from its side alone (Orca brailles
+        a notification's lines whose text is not in its name, and speaks those with a
+        name once more); '' and a message on stderr where it is not so."""
+        lines = [notification.getChildAtIndex(i) for i in range(notification.childCount)]
+        labels = [relation.getTarget(i)
+                  for relation in notification.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for i in range(relation.getNTargets())]
+        if notification.name or len(lines) != 1 or labels != lines:
+            print(f"notification named {notification.name!r}, with lines {lines}, "
+                  f"labelled by {labels}", file=sys.stderr, flush=True)
+            return ""
+        line = lines[0]
+        if line.getRole() != pyatspi.ROLE_LABEL or line.name or line.getRelationSet() \
+                or not line.getState().contains(pyatspi.STATE_SHOWING):
+            print(f"the notification's line is {line}, named {line.name!r}, showing "
+                  f"{line.getState().contains(pyatspi.STATE_SHOWING)}, with relations",
+                  file=sys.stderr, flush=True)
+            return ""
+        return line.queryText().getText(0, -1)
 
     def on_event(event):
         try:
             changes.append((event.type, event.source, event.source.name, event.source.description))
             if event.type.startswith("object:state-changed:showing") and event.detail1 \
                     and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-                announced.append(event.source.name)
+                announced.append(notification_said(event.source))
         except Exception as error:  # a source gone meanwhile is a failure of its own
             changes.append((event.type, event.source, None, repr(error)))
 

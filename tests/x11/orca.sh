@@ -5,6 +5,8 @@
 # same, and defines:
 #   speech_start         speech-dispatcher, writing each utterance to a file
 #   orca_start           Orca, logging what it says to $orca_log line by line
+#   braille_start        brltty with its virtual display on the X server, for an Orca
+#                        started after it to braille on (orca_start then turns braille on)
 #   mark_speech, said_since, expect_said, expect_field_first, expect_nothing_dropped,
 #   hold, orca_key, press
 #                        what Orca has said since a mark, and keys pressed as a finger does
@@ -30,10 +32,15 @@ fi
 # writes out its log.
 orca_pid=""
 speechd_pid=""
+brltty_pid=""
 script_cleanup() {
     if [ -n "$orca_pid" ] && kill -0 "$orca_pid" 2>/dev/null; then
         kill "$orca_pid" 2>/dev/null
         wait "$orca_pid" 2>/dev/null
+    fi
+    if [ -n "$brltty_pid" ] && kill -0 "$brltty_pid" 2>/dev/null; then
+        kill "$brltty_pid" 2>/dev/null
+        wait "$brltty_pid" 2>/dev/null
     fi
     if [ -n "$speechd_pid" ] && kill -0 "$speechd_pid" 2>/dev/null; then
         kill "$speechd_pid" 2>/dev/null
@@ -97,12 +104,38 @@ EOF
     wait_for "$lib_timeout" "speech-dispatcher's socket" _speechd_ready
 }
 
-# orca_start: Orca, as a new user has it.
+# braille_start: brltty with its X display driver (xw), a window of 40 cells on the suite's
+# X server, and a BrlAPI of its own: its socket is named by the display's number, so that
+# runs on other X servers, and a brltty of the machine's, keep theirs. No screen driver and
+# no speech: Orca is the only one to write to it.
+braille_enabled=false
+braille_start() {
+    command -v brltty >/dev/null || fail "brltty is not installed (scripts/setup.sh lists the packages)"
+    /usr/bin/python3 -c 'import brlapi' 2>/dev/null ||
+        fail "Python's brlapi, which Orca brailles through, is not installed"
+    local display=${DISPLAY#*:}
+    export BRLAPI_HOST=:${display%%.*} BRLAPI_AUTH=none
+    mkdir -p "$lib_work/brltty"
+    brltty -n -e -f /dev/null -b xw -x no -s no -A "host=$BRLAPI_HOST,auth=none" \
+        -W "$lib_work/brltty" -U "$lib_work/brltty" -P "$lib_work/brltty/pid" \
+        >"$lib_work/brltty.out" 2>&1 &
+    brltty_pid=$!
+    _brlapi_ready() {
+        kill -0 "$brltty_pid" 2>/dev/null || fail "brltty ended: $(tail -n 5 "$lib_work/brltty.out")"
+        /usr/bin/python3 -c 'import brlapi; brlapi.Connection().closeConnection()' 2>/dev/null
+    }
+    wait_for "$lib_timeout" "brltty's BrlAPI on $BRLAPI_HOST" _brlapi_ready
+    braille_enabled=true
+}
+
+# orca_start: Orca, as a new user has it (with braille on, after braille_start).
 orca_start() {
     # Orca's settings as a new user has them, with mouse review on. Orca's own words in
     # Russian, as a Russian desktop has them; the program's own and its role names are
     # Russian anyway.
     mkdir -p "$lib_work/orca"
+    local braille=--disable
+    [ "$braille_enabled" = false ] || braille=--enable
     cat >"$lib_work/orca/user-settings.conf" <<'EOF'
 {
     "general": {"enableMouseReview": true,
@@ -128,7 +161,7 @@ def line_buffered(file, mode="r", *args, **kwargs):
 builtins.open = line_buffered
 sys.argv = [sys.argv[2]] + sys.argv[3:]
 runpy.run_path(sys.argv[0], run_name="__main__")
-' "$orca_log" "$(command -v orca)" --disable braille \
+' "$orca_log" "$(command -v orca)" "$braille" braille \
         --user-prefs "$lib_work/orca" --debug-file "$orca_log" >"$lib_work/orca.out" 2>&1 &
     orca_pid=$!
 }
