@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks an SPDX 2.3 document in JSON against what SPDX 2.3 requires: the fields of its
 JSON schema (each one's type, the required ones, the allowed values and forms, no field the
-schema lacks) and the rules of the specification beyond the schema (the fixed values of the
+schema lacks) and the rules SPDX 2.3 sets beyond its schema (the fixed values of the
 document's header, identifiers that are unique and resolve, licence expressions of the SPDX
 licence list, every LicenseRef defined, package URLs and CPEs well formed, a document that
 describes something). The licence list is Debian's (node-spdx-license-ids and
