@@ -13,6 +13,14 @@ qt_build_flags=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/build-flag
 # is configured for this fixed prefix, installed into a staging folder and moved into the
 # cache, where its CMake files find it wherever it lies.
 qt_install_prefix=/opt/naborium-qt
+# The patches of one Qt only, by its NAME: packaging/qt/windows/*.patch, the Windows Qt's
+# UI Automation, which the other Qt does not build (and so is not rebuilt for).
+qt_only_patches() {
+    case $1 in
+        mingw) printf '%s\n' "$qt_own_patches"/windows/*.patch ;;
+    esac
+}
+
 # What a cached Qt holds besides Qt itself (the bundled code's attributions, the list of
 # patches): part of the cache's key, raised whenever that changes.
 qt_cache_layout=2
@@ -89,7 +97,7 @@ static_qt() {
     local version key work
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
     key=$( { echo "$version"; printf '%s\n' "$@"; cat "$toolchain" "$qt_own_patches"/*.patch \
-             "$qt_build_flags"; echo "$qt_install_prefix"; \
+             $(qt_only_patches "$name") "$qt_build_flags"; echo "$qt_install_prefix"; \
              echo "layout $qt_cache_layout"; [ -z "$extra_key" ] || echo "$extra_key"; } | sha256sum | cut -c1-12)
     qt_prefix=$qt_cache/qt-${version%%+*}-$name-static-$key
     mkdir -p "$qt_cache"
@@ -213,9 +221,9 @@ fetch_qt_source() {
         echo "debian $patch $(sha256sum <"$work/source/debian/patches/$patch" | cut -c1-64)" \
             >>"$work/source.txt"
     done
-    for patch in "$qt_own_patches"/*.patch; do
-        echo "Qt ($name): applying our ${patch##*/}"
+    for patch in "$qt_own_patches"/*.patch $(qt_only_patches "$name"); do
+        echo "Qt ($name): applying our ${patch#"$qt_own_patches"/}"
         patch -d "$work/source" -p1 --quiet <"$patch" || return 1
-        echo "ours ${patch##*/} $(sha256sum <"$patch" | cut -c1-64)" >>"$work/source.txt"
+        echo "ours ${patch#"$qt_own_patches"/} $(sha256sum <"$patch" | cut -c1-64)" >>"$work/source.txt"
     done
 }
