@@ -19,6 +19,10 @@ struct FocusNews
     QAccessible::UpdateHandler next = nullptr;
     // What screen readers were last told has the focus.
     QPointer<QObject> told;
+    // What has last taken the focus, once its focus-in handler has run. Qt tells of the
+    // focus only while accessibility is on: a control focused before a screen reader's
+    // first request (the field focused at start, on Windows) is never told.
+    QPointer<QObject> settled;
 };
 
 FocusNews &focusNews()
@@ -54,7 +58,8 @@ void passOnFocusNews(QAccessibleEvent *event)
         // its selection and caret when it hears of the focus. Told after the focus, these
         // would be read when the screen reader comes to them, which may be after the next
         // Tab has moved on, and Orca would find the field's selection gone and say so.
-        if (object == focus && object != news.told)
+        // A control that took the focus before accessibility was on is past that.
+        if (object == focus && object != news.told && object != news.settled)
             return;
         // A control without the focus: the field left behind dropping its selection, or
         // one that the reset empties. Orca speaks any selection change it is told of.
@@ -72,4 +77,7 @@ void tellFocusFirst()
     if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(passOnFocusNews);
         previous != passOnFocusNews)
         news.next = previous;
+    // Emitted after the focus-in handler, before Qt tells of the focus.
+    QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                     [](QWidget *, QWidget *now) { focusNews().settled = now; });
 }
