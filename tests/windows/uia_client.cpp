@@ -7,6 +7,9 @@
 //   uia_client caret TITLE
 //       the system caret of the window's thread (GetGUIThreadInfo): "caret" X Y WIDTH HEIGHT
 //       on the screen, or "caret none"
+//   uia_client ask TITLE CODE
+//       sends the window WM_GETOBJECT for UI Automation's root with CODE as its WPARAM, for
+//       the stand-in core (uia_reader.cpp) in the program; prints "asked"
 // The client interfaces come from Wine's headers (mingw-w64 lacks them).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -164,7 +167,7 @@ int caret(HWND window)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 3) {
-        line("usage: uia_client tree|caret TITLE");
+        line("usage: uia_client tree|caret|ask TITLE [CODE]");
         return 2;
     }
     // Screen readers and magnifiers measure in the screen's own pixels; a client unaware of
@@ -178,6 +181,16 @@ int wmain(int argc, wchar_t **argv)
     }
     if (command == L"caret")
         return caret(window);
+    if (command == L"ask" && argc > 3) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(window, WM_GETOBJECT, WPARAM(std::wcstoull(argv[3], nullptr, 10)),
+                                 LPARAM(-25) /* UiaRootObjectId */, SMTO_NORMAL, 120000, &result)) {
+            line("error: the window did not answer");
+            return 1;
+        }
+        line("asked");
+        return 0;
+    }
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IUIAutomation *automation = nullptr;
