@@ -4,10 +4,13 @@
 // field's text and writes what they give to uia-reads.txt beside the program, one line each
 // (UTF-8, fields separated by tabs):
 //   on each text-selection-changed event (NVDA's caret event), and on "read":
-//       "event"|"read" FIELD CARET CHARACTER WORD LINE TEXT X Y WIDTH HEIGHT
+//       "event"|"read" FIELD CARET CHARACTER WORD LINE TEXT X Y WIDTH HEIGHT NEXT PREVIOUS
+//       WORD-END
 //     what GetSelection's first range, collapsed to its start and expanded to a character,
-//     a word and a line, reads; CARET is that start's offset, TEXT the whole text, and the
-//     field's box on the screen;
+//     a word and a line, reads; CARET is that start's offset, TEXT the whole text, then the
+//     field's box on the screen; where the collapsed range goes by Move(Word, 1) and
+//     Move(Word, -1), and where its end goes by MoveEndpointByUnit(End, Word, 1) (NVDA's
+//     word navigation in review);
 //   on "point X Y": "point" FIELD X Y RESULT OFFSET|null CHARACTER
 //     RangeFromPoint at that screen point, and the character its range expands to;
 //   on "leak N": "leak" ROOT-BEFORE ROOT-AFTER FIELD-BEFORE FIELD-AFTER PRIVATE-BEFORE
@@ -206,15 +209,32 @@ std::string unitAt(TextRange *range, TextUnit unit)
     return taken(text);
 }
 
-// The offset of the range's start in the whole text.
-int offsetOf(TextProvider *text, TextRange *range)
+// The offset of the range's start (or end) in the whole text.
+int offsetOf(TextProvider *text, TextRange *range, Endpoint endpoint = Start)
 {
     TextRange *document = nullptr;
     int offset = -1;
     if (SUCCEEDED(text->get_DocumentRange(&document)) && document) {
-        range->CompareEndpoints(Start, document, Start, &offset);
+        range->CompareEndpoints(endpoint, document, Start, &offset);
         document->Release();
     }
+    return offset;
+}
+
+// Where a copy of the collapsed range goes: moved by count words, or with its end moved by
+// count words (endpoint End); the offset of the moved endpoint.
+int movedBy(TextProvider *text, TextRange *caret, int count, bool endOnly)
+{
+    TextRange *copy = nullptr;
+    if (FAILED(caret->Clone(&copy)) || !copy)
+        return -1;
+    int moved = 0;
+    if (endOnly)
+        copy->MoveEndpointByUnit(End, Word, count, &moved);
+    else
+        copy->Move(Word, count, &moved);
+    const int offset = offsetOf(text, copy, endOnly ? End : Start);
+    copy->Release();
     return offset;
 }
 
@@ -285,14 +305,22 @@ void readCaret(const char *kind, IRawElementProviderSimple *element)
     const std::string line = unitAt(range, Line);
     TextRange *caret = nullptr;
     int offset = -1;
+    int next = -1;
+    int previous = -1;
+    int wordEnd = -1;
     if (SUCCEEDED(range->Clone(&caret)) && caret) {
         caret->MoveEndpointByRange(End, caret, Start);
         offset = offsetOf(text, caret);
+        next = movedBy(text, caret, 1, false);
+        previous = movedBy(text, caret, -1, false);
+        wordEnd = movedBy(text, caret, 1, true);
         caret->Release();
     }
     if (!quiet) {
         write(std::string(kind) + '\t' + name + '\t' + std::to_string(offset) + '\t' + character
-              + '\t' + word + '\t' + line + '\t' + wholeText(text) + '\t' + boxOf(element));
+              + '\t' + word + '\t' + line + '\t' + wholeText(text) + '\t' + boxOf(element) + '\t'
+              + std::to_string(next) + '\t' + std::to_string(previous) + '\t'
+              + std::to_string(wordEnd));
     }
     range->Release();
     text->Release();

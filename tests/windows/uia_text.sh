@@ -10,7 +10,7 @@
 #   Left: the character at the caret, nothing at the end of the text;
 # - «кто-то пришёл» and «27+83-5*4=90» with Ctrl+Right to the end and Ctrl+Left back: the
 #   word from the caret to the next place Ctrl+Right stops at in a line edit, nothing at
-#   the end; the whole line at each;
+#   the end; the whole line; Move and MoveEndpointByUnit by a word to the same stops;
 # - Edit6, prefilled: its first characters, its end, the last word;
 # - an empty field (Edit2): no character, word or line;
 # - RangeFromPoint past the end of the text and in an empty field: a range at the nearest
@@ -154,9 +154,9 @@ press() {
 }
 
 # expect_key KEY FIELD CARET UNIT WANT: after the key, the caret at CARET and the unit
-# (character, word or line) read there is WANT.
+# (character, word or line) read there is WANT. The row stays in $row.
 expect_key() {
-    local row count caret got column
+    local count caret got column
     row=$(press "$1" "$2")
     count=$(cut -f1 <<<"$row")
     caret=$(cut -f4 <<<"$row")
@@ -168,6 +168,19 @@ expect_key() {
     [ "$got" = "$5" ] || fault "$1 in $2 at $3 reads the $4 «$got», not «$5»"
 }
 
+# expect_moves I: at the Ith stop, the caret moved by a word goes to the next stop (or
+# stays at the end) and back to the one before (or stays at the start), and its end moved
+# by a word to the next stop, as the word read there ends.
+expect_moves() {
+    local i=$1 next previous
+    next=${stops[i + 1]:-${stops[i]}} previous=${stops[i - 1]:-0}
+    [ "$i" -gt 0 ] || previous=0
+    read -r got_next got_previous got_end <<<"$(cut -f13-15 <<<"$row" | tr '\t' ' ')"
+    [ "$got_next" = "$next" ] && [ "$got_previous" = "$previous" ] && [ "$got_end" = "$next" ] ||
+        fault "in «$text» at ${stops[i]}, Move by a word goes to $got_next and $got_previous and" \
+            "its end to $got_end, not $next, $previous and $next"
+}
+
 # expect_words TEXT STOP...: TEXT typed into Edit1 in place of its text; Ctrl+Right from
 # the start stops at each STOP after 0 (where a line edit's Ctrl+Right stops), and reads
 # the word from it to the next stop (nothing at the end); Ctrl+Left back, the same words.
@@ -176,9 +189,11 @@ expect_words() {
     key Home shift+End
     type_text "$text"
     expect_key Home Edit1 0 word "${text:0:${stops[1]}}"
+    expect_moves 0
     for ((i = 1; i < n; i++)); do
         expect_key ctrl+Right Edit1 "${stops[i]}" word \
             "${text:${stops[i]}:$((${stops[i + 1]:-${stops[i]}} - ${stops[i]}))}"
+        expect_moves "$i"
     done
     ask "$read_code"
     row=$(last_line read)
