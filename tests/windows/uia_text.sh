@@ -226,7 +226,8 @@ row=$(last_line read)
 [ "$(cut -f2-6 <<<"$row")" = "$(printf 'Edit1\t0\t\t\t')" ] ||
     fault "the empty Edit1 reads '$(cut -f2-6 <<<"$row")', not nothing at 0"
 # The field's box on the screen.
-read -r bx by bw bh <<<"$(cut -f8- <<<"$row" | tr '\t' ' ')"
+read -r bx by bw bh <<<"$(cut -f8-11 <<<"$row" | tr '\t' ' ')"
+[[ "$bx $by $bw $bh" =~ ^-?[0-9]+\ -?[0-9]+\ [1-9][0-9]*\ [1-9][0-9]*$ ]] || fail "no box of Edit1: $row"
 note "Edit1 is at $bx,$by ${bw}x$bh"
 edit1=("$bx" "$by" "$bw" "$bh")
 expect_point $((edit1[0] + edit1[2] / 2)) $((edit1[1] + edit1[3] / 2)) 0 "in the empty Edit1"
@@ -288,7 +289,8 @@ ask "$read_code"
 row=$(last_line read)
 [ "$(cut -f2-6 <<<"$row")" = "$(printf 'Edit2\t0\t\t\t')" ] ||
     fault "the empty Edit2 reads '$(cut -f2-6 <<<"$row")', not nothing at 0"
-read -r bx by bw bh <<<"$(cut -f8- <<<"$row" | tr '\t' ' ')"
+read -r bx by bw bh <<<"$(cut -f8-11 <<<"$row" | tr '\t' ' ')"
+[[ "$bx $by $bw $bh" =~ ^-?[0-9]+\ -?[0-9]+\ [1-9][0-9]*\ [1-9][0-9]*$ ]] || fail "no box of Edit2: $row"
 expect_point $((bx + bw - 20)) $((by + bh / 2)) 0 "in the empty Edit2"
 
 app_stop
