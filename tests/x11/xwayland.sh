@@ -12,11 +12,14 @@
 #   check   the seven right answers typed, "Проверить": seven check marks and the green
 #           result line; one wrong answer: its cross; "Сброс": the marks gone; then weston's
 #           close button on the frame ends the program with status 0.
-#   about   the About window opened from the menu bar: transient for the program, stacked
-#           above the exercise window by weston's X window manager and shown above it on
-#           the output, modal (a click on "Проверить" changes nothing, typed keys reach its
-#           memo); after a click on the exercise window through weston's pointer, still
-#           shown above it; weston's close button closes it and leaves the program running.
+#   about   the About window opened from the menu bar: a tool window, transient for the
+#           program, stacked above the exercise window by weston's X window manager and
+#           shown whole on the output, modal (a click on "Проверить" changes nothing, typed
+#           keys reach its memo); after a click on the exercise window through weston's
+#           pointer (weston then gives X's input focus to that window and stacks it above),
+#           still shown whole and still taking the keys; weston's close button closes it
+#           and leaves the program running. Where weston shows it, which is neither its
+#           designed place nor the one weston tells Xwayland, is printed.
 # Keys and clicks inside the program's windows go to Xwayland (XTest); clicks on weston's
 # frames and the click that weston must see go through weston's pointer.
 # Usage: bash xwayland.sh path/to/naborium window|check|about
@@ -36,8 +39,7 @@ script_cleanup() {
 }
 
 # The Xwayland runs' own helpers. window_shown TITLE: the program shows a window of that
-# title in a frame of weston's (reparented: Qt waits for that before it paints for good);
-# sets app_win.
+# title, reparented into a frame of weston's; sets app_win.
 _window_in_frame() {
     app_running || fail "the program ended before its window appeared"
     app_win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n1)
@@ -102,18 +104,17 @@ differing_pixels() {
     compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-# output_frame: "X Y", the outer corner of the frame weston draws around app_win on its
-# output: from the inside's corner, left along a row and up a column, as far as the pixels
-# are light (weston's frame is; its shadow and the desktop behind it are dark).
+# output_frame X Y W H: "X Y", the outer corner of the frame weston draws around a window
+# whose inside it shows at X,Y, W×H: from the inside's corner, left along a row and up a
+# column, as far as the pixels are light (weston's frame is; its shadow and the desktop
+# behind it are dark).
 output_frame() {
-    local row column left top
-    client_geometry
+    local row=$(($2 + $4 / 2)) column=$(($1 + $3 / 2)) left top
     output_shot "$lib_work/frame.ppm"
-    row=$((client_y + client_h / 2)) column=$((client_x + client_w / 2))
-    left=$(convert "$lib_work/frame.ppm" -crop "${client_x}x1+0+$row" +repage -depth 8 txt:- |
+    left=$(convert "$lib_work/frame.ppm" -crop "${1}x1+0+$row" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' |
         awk '$2 < 176 || $3 < 176 || $4 < 176 { dark = $1 } END { print dark + 1 }')
-    top=$(convert "$lib_work/frame.ppm" -crop "1x${client_y}+$column+0" +repage -depth 8 txt:- |
+    top=$(convert "$lib_work/frame.ppm" -crop "1x${2}+$column+0" +repage -depth 8 txt:- |
         sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' |
         awk '$2 < 176 || $3 < 176 || $4 < 176 { dark = $1 } END { print dark + 1 }')
     echo "$left $top"
@@ -164,7 +165,7 @@ window)
         fail "weston's output does not show the window's pixels at $client_x,$client_y (output.ppm, own.ppm)"
 
     note "the frame's outer corner at the designed $main_corner"
-    read -r outer_x outer_y <<<"$(output_frame)"
+    read -r outer_x outer_y <<<"$(output_frame "$client_x" "$client_y" "$client_w" "$client_h")"
     note "weston's frame: corner $outer_x,$outer_y, $((client_x - outer_x)) left of the inside, $((client_y - outer_y)) above it"
     [ "$outer_x,$outer_y" = "$main_corner" ] ||
         fail "the frame's outer corner is at $outer_x,$outer_y on weston's output, designed $main_corner"
@@ -233,16 +234,24 @@ about)
     [ "${client_w}x$client_h" = "$about_size" ] || fail "the About window is ${client_w}x$client_h, designed $about_size"
     type=$(xprop -id "$about_win" _NET_WM_WINDOW_TYPE)
     [[ $type == *"= _NET_WM_WINDOW_TYPE_UTILITY"* ]] || fail "not a tool window: $type"
+    # Qt makes a window without a transient parent transient for the program's client
+    # leader, the whole program's, as X window managers read it.
     transient=$(xprop -id "$about_win" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
-    [ -n "$transient" ] || fail "the About window is transient for no window"
-    note "transient for $transient ($(xprop -id "$transient" WM_NAME 2>/dev/null | sed 's/^[^=]*= //'))," \
-        "the exercise window is $(printf '0x%x' "$main_win")"
-    note "weston's _NET_WM_STATE on it: $(xprop -id "$about_win" _NET_WM_STATE)"
+    leader=$(xprop -id "$main_win" WM_CLIENT_LEADER | sed -n 's/.*window id # //p')
+    note "transient for $transient; the exercise window is $(printf '0x%x' "$main_win"), the program's client leader $leader"
+    [ -n "$transient" ] && { [ "$((transient))" = "$main_win" ] || [ "$transient" = "$leader" ]; } ||
+        fail "the About window is transient for '${transient:-no window}', neither the exercise window nor the program's client leader"
+    # Weston's window manager writes _NET_WM_STATE itself: modality is checked by what it does.
+    note "weston's _NET_WM_STATE on it: $(xprop -id "$about_win" _NET_WM_STATE | sed 's/^[^=]*= *//')"
     stacked_above "$about_win" "$main_win" ||
         fail "weston's window manager stacks the About window below the exercise window: $(xwininfo -root -children)"
     shown_on_output "$about_win" anywhere ||
         fail "weston's output does not show the whole About window (output.ppm, own.ppm)"
-    note "weston shows its inside at $shown_x,$shown_y, the X window is at $client_x,$client_y"
+    read -r outer_x outer_y <<<"$(output_frame "$shown_x" "$shown_y" "$client_w" "$client_h")"
+    # Weston places it itself, and tells Xwayland another place: what X clients (the
+    # program, and through it the accessibility bus) take for its place is off by that.
+    note "NOT CHECKED: weston shows the About window's inside at $shown_x,$shown_y, its frame's" \
+        "corner at $outer_x,$outer_y (designed $about_corner); its X window is at $client_x,$client_y"
 
     note "modal: the exercise window takes no click, the memo the keys"
     app_win=$main_win
@@ -265,7 +274,11 @@ about)
     focus=$(xdotool getwindowfocus 2>/dev/null)
     stacked_above "$about_win" "$main_win" && order="the About window above" ||
         order="the exercise window above"
-    note "after it: the keyboard focus on $(printf '0x%x' "$focus"), weston's X stacking $order"
+    note "after it: X's input focus on $(printf '0x%x' "$focus"), weston's X stacking $order"
+    note "keys typed reach the memo still"
+    app_win=$about_win
+    xdotool type --delay "$lib_key_delay" def || fail "xdotool type failed"
+    expect_focused_text "abc${first_memo_line}def"
 
     note "weston's close button closes it, the program runs on"
     close_by_frame "$shown_x" "$shown_y" "$client_w"
