@@ -307,6 +307,7 @@ xwayland_start() {
     note "Xwayland on $DISPLAY, weston's output window $weston_window on $xwayland_outer"
 }
 _weston_window() {
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
     weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
     [ -n "$weston_window" ]
 }
