@@ -304,6 +304,7 @@ xwayland_start() {
     export DISPLAY=$display
     wait_for "$lib_timeout" "weston's X window manager on Xwayland ($DISPLAY)" wm_running
     xset r off
+    _weston_pointer_away
     note "Xwayland on $DISPLAY, weston's output window $weston_window on $xwayland_outer"
 }
 _weston_window() {
@@ -327,17 +328,27 @@ output_shot() {
 }
 
 # output_click X Y: a left click at that point of weston's output, through weston's own
-# pointer, as a user's. Weston's X backend moves its pointer by the distance the X pointer
-# went since the last event, from wherever it was: first far right and down, then to the
-# output's corner, where weston's pointer stops too, and from there to the point.
+# pointer, as a user's; then the pointer goes away again (_weston_pointer_away).
 output_click() {
+    _weston_pointer_away
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" "$1" "$2" sleep 0.1 click 1 ||
+        fail "xdotool could not click weston's output at $1,$2"
+    _weston_pointer_away
+}
+
+# _weston_pointer_away: weston's pointer to the output's bottom right corner, where it
+# covers no window (weston draws it into its output, over what output_shot compares).
+# Weston's X backend moves its pointer by the distance the X pointer went since the last
+# event, from wherever it was: from the output's top left corner to the bottom right one
+# takes it into that corner, where it stops, from anywhere; it is then where the X
+# pointer is.
+_weston_pointer_away() {
     local width height
     read -r width height < <(DISPLAY=$xwayland_outer xwininfo -id "$weston_window" |
         awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
-    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" $((width - 1)) $((height - 1)) \
-        sleep 0.1 mousemove --window "$weston_window" 0 0 sleep 0.1 \
-        mousemove --window "$weston_window" "$1" "$2" sleep 0.1 click 1 ||
-        fail "xdotool could not click weston's output at $1,$2"
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" 0 0 sleep 0.1 \
+        mousemove --window "$weston_window" $((width - 1)) $((height - 1)) sleep 0.1 ||
+        fail "xdotool could not move the pointer over weston's output"
 }
 
 # atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
