@@ -157,9 +157,13 @@ note "the exercise window: ${client_w}x$client_h at $client_x,$client_y in the f
 case $behaviour in
 window)
     note "drawn as on the plain X server"
-    cp "$lib_work/settle.ppm" "$lib_work/xwayland.ppm"
-    differ=$(differing_pixels "$lib_work/x11.ppm" "$lib_work/xwayland.ppm")
-    [ "$differ" = 0 ] || fail "$differ pixels differ from the run on the plain X server (x11.ppm, xwayland.ppm)"
+    # Edit1's caret blinks: a capture within a blink or two shows it as the first run's did.
+    _drawn_as_on_x11() {
+        shot "$lib_work/xwayland.ppm"
+        cmp -s "$lib_work/x11.ppm" "$lib_work/xwayland.ppm"
+    }
+    poll 3 _drawn_as_on_x11 ||
+        fail "$(differing_pixels "$lib_work/x11.ppm" "$lib_work/xwayland.ppm") pixels differ from the run on the plain X server (x11.ppm, xwayland.ppm)"
     note "weston shows those pixels where the X window is"
     shown_on_output "$main_win" ||
         fail "weston's output does not show the window's pixels at $client_x,$client_y (output.ppm, own.ppm)"
