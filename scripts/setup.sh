@@ -27,7 +27,7 @@ test_packages="dpkg-dev desktop-file-utils appstream libxml2-utils
     libxcb1-dev valgrind strace
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-audio-plugins brltty brltty-x11 python3-brlapi
-    qt6-wayland weston
+    qt6-wayland weston xwayland
     qt6-gtk-platformtheme gnome-themes-extra
     $release_packages
     $bench_packages"

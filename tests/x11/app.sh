@@ -267,11 +267,12 @@ client_says() {
     fail "the AT-SPI client ended before '$2'"
 }
 
-# weston_start: weston, headless, its socket wayland-naborium in XDG_RUNTIME_DIR, its output
-# in weston.log; weston_stop STATUS ends it, showing that output where STATUS is a failure's.
+# weston_start [OPTION...]: weston, headless, its socket wayland-naborium in XDG_RUNTIME_DIR,
+# its output in weston.log; OPTIONs go after these (a later --backend wins); weston_stop
+# STATUS ends it, showing that output where STATUS is a failure's.
 weston_pid=""
 weston_start() {
-    weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
+    weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 "$@" \
         >"$lib_work/weston.log" 2>&1 &
     weston_pid=$!
     wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
@@ -281,6 +282,73 @@ weston_stop() {
     kill "$weston_pid" 2>/dev/null
     wait "$weston_pid" 2>/dev/null
     [ "${1:-0}" -eq 0 ] || { echo "-- weston's output:" >&2; cat "$lib_work/weston.log" >&2; }
+}
+
+# xwayland_start WxH: weston nested on this X display (its output an X window of WxH that
+# takes the display's pointer and keyboard) with its Xwayland; then DISPLAY is Xwayland's,
+# whose root is weston's output pixel for pixel. Sets xwayland_outer (the display weston
+# runs on) and weston_window (its output's window there). Xwayland starts with its first
+# client, which the wait for weston's X window manager is; keys go to it with key repeat
+# off, as on the suite's display. xwayland_stop STATUS gives the outer display back.
+xwayland_outer=""
+xwayland_start() {
+    command -v Xwayland >/dev/null || fail "Xwayland is not installed (scripts/setup.sh lists the packages)"
+    note "weston nested on $DISPLAY with Xwayland, output $1"
+    weston_start --backend=x11-backend.so --xwayland --output-count=1 \
+        --width="${1%x*}" --height="${1#*x}"
+    xwayland_outer=$DISPLAY
+    wait_for "$lib_timeout" "weston's output window on $DISPLAY" _weston_window
+    local display
+    wait_for "$lib_timeout" "weston to open Xwayland's display" _xwayland_display
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$lib_work/weston.log")
+    export DISPLAY=$display
+    wait_for "$lib_timeout" "weston's X window manager on Xwayland ($DISPLAY)" wm_running
+    xset r off
+    _weston_pointer_away
+    note "Xwayland on $DISPLAY, weston's output window $weston_window on $xwayland_outer"
+}
+_weston_window() {
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
+    weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
+    [ -n "$weston_window" ]
+}
+_xwayland_display() {
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
+    grep -q 'xserver listening on display :' "$lib_work/weston.log"
+}
+xwayland_stop() {
+    [ -z "$xwayland_outer" ] || export DISPLAY=$xwayland_outer
+    weston_stop "$1"
+}
+
+# output_shot FILE: weston's output as it shows it (the window on the outer display), raw PPM.
+output_shot() {
+    DISPLAY=$xwayland_outer import -window "$weston_window" "ppm:$1" ||
+        fail "could not capture weston's output"
+}
+
+# output_click X Y: a left click at that point of weston's output, through weston's own
+# pointer, as a user's; then the pointer goes away again (_weston_pointer_away).
+output_click() {
+    _weston_pointer_away
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" "$1" "$2" sleep 0.1 click 1 ||
+        fail "xdotool could not click weston's output at $1,$2"
+    _weston_pointer_away
+}
+
+# _weston_pointer_away: weston's pointer to the output's bottom right corner, where it
+# covers no window (weston draws it into its output, over what output_shot compares).
+# Weston's X backend moves its pointer by the distance the X pointer went since the last
+# event, from wherever it was: from the output's top left corner to the bottom right one
+# takes it into that corner, where it stops, from anywhere; it is then where the X
+# pointer is.
+_weston_pointer_away() {
+    local width height
+    read -r width height < <(DISPLAY=$xwayland_outer xwininfo -id "$weston_window" |
+        awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" 0 0 sleep 0.1 \
+        mousemove --window "$weston_window" $((width - 1)) $((height - 1)) sleep 0.1 ||
+        fail "xdotool could not move the pointer over weston's output"
 }
 
 # atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is

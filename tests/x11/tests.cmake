@@ -32,3 +32,7 @@ naborium_add_x11_test(x11_screen_reader_later screen_reader_later.sh)
 # Its own X servers, of several sizes; the lock only keeps it from competing for the
 # processor with the tests that type.
 naborium_add_x11_test(x11_placement placement.sh)
+# On a Wayland desktop through Xwayland: weston nested on the X server, with its Xwayland.
+naborium_add_x11_test(x11_xwayland_window xwayland.sh window)
+naborium_add_x11_test(x11_xwayland_check xwayland.sh check)
+naborium_add_x11_test(x11_xwayland_about xwayland.sh about)
