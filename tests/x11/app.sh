@@ -270,17 +270,65 @@ client_says() {
 # weston_start: weston, headless, its socket wayland-naborium in XDG_RUNTIME_DIR, its output
 # in weston.log; weston_stop STATUS ends it, showing that output where STATUS is a failure's.
 weston_pid=""
+# weston_start [--nested WxH [SCALE]]: weston, Debian's Wayland compositor, on the socket
+# wayland-naborium in XDG_RUNTIME_DIR: headless, which has no input devices, or nested, as a
+# window of WxH on the X display whose keyboard and pointer are its own (an output scale of
+# SCALE, 1 unless given); weston_win is then that X window. Its shell draws a plain
+# background (weston_ground), no panel and no on-screen keyboard, and animates nothing.
+# Says what it started; fails with weston's output if weston ends or its socket or window do
+# not come. The pointer weston draws in its output shows in captures of weston_win.
+weston_ground=32,32,32
 weston_start() {
-    weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 \
-        >"$lib_work/weston.log" 2>&1 &
+    local backend=(--backend=headless-backend.so) what=headless
+    if [ "${1:-}" = --nested ]; then
+        backend=(--backend=x11-backend.so --width="${2%x*}" --height="${2#*x}" --scale="${3:-1}")
+        what="nested on $DISPLAY, $2 at a scale of ${3:-1}"
+    fi
+    local r g b
+    IFS=, read -r r g b <<<"$weston_ground"
+    printf '%s\n' '[shell]' "background-color=0xff$(printf '%02x%02x%02x' "$r" "$g" "$b")" \
+        panel-position=none locking=false animation=none close-animation=none \
+        startup-animation=none focus-animation=none '[input-method]' path= \
+        >"$lib_work/weston.ini"
+    weston "${backend[@]}" --socket=wayland-naborium --idle-time=0 \
+        --config="$lib_work/weston.ini" >"$lib_work/weston.log" 2>&1 &
     weston_pid=$!
-    wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
+    weston_win=""
+    wait_for "$lib_timeout" "weston ($what)" _weston_ready "${1:-}"
+    [ -z "$weston_win" ] || _weston_pointer_home
+    note "weston started, $what${weston_win:+ (window $weston_win)}"
 }
+# Nested, weston moves its pointer by the X pointer's motion in its window, from the output's
+# top left corner where it starts: the X pointer enters the window there, from outside, and
+# from then on a point of the window is that point of the output.
+_weston_pointer_home() {
+    local info x y
+    info=$(xwininfo -id "$weston_win")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    [ "$x" -gt 0 ] && [ "$y" -gt 0 ] || fail "weston's window is at $x,$y, with no room outside it to enter from"
+    xdotool mousemove $((x - 1)) $((y - 1)) sleep 0.2 mousemove --window "$weston_win" 0 0 sleep 0.2 ||
+        fail "xdotool could not move the pointer into weston's window"
+}
+# weston_stop [STATUS]: ends weston; with a STATUS other than 0 (the test failed) shows what
+# weston said.
 weston_stop() {
-    [ -n "$weston_pid" ] || return 0
+    [ -n "${weston_pid:-}" ] || return 0
     kill "$weston_pid" 2>/dev/null
     wait "$weston_pid" 2>/dev/null
+    weston_pid=""
     [ "${1:-0}" -eq 0 ] || { echo "-- weston's output:" >&2; cat "$lib_work/weston.log" >&2; }
+}
+_weston_ready() {
+    kill -0 "$weston_pid" 2>/dev/null ||
+        fail "weston ended as it started; it said: $(cat "$lib_work/weston.log")"
+    [ -S "$XDG_RUNTIME_DIR/wayland-naborium" ] || return 1
+    [ "$1" = --nested ] || return 0
+    # Its log names the X window of its output once the output is enabled.
+    local id
+    id=$(sed -n 's/.*x11 output .*, window id \([0-9]*\)$/\1/p' "$lib_work/weston.log" | head -n 1)
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        weston_win=$id
 }
 
 # atspi_python: prints Debian's python3, which python3-pyatspi belongs to whatever else is
