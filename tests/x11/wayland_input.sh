@@ -6,8 +6,9 @@
 # marks and the grade; one answer made wrong, its cross; "Сброс", the marks and the result
 # line gone and the samples as at start. The About window opened from the menu bar by keys
 # (Alt, Enter) and by a click: its own frame with a close button, none where Qt's frame has
-# maximise and minimise; closed by a click on that button, after which the exercise window
-# is active again and the keys typed land in its field.
+# maximise and minimise; its bar dragged, the window moved with the pointer; a click on the
+# exercise window, the About window still above it; closed by a click on its button, after
+# which the exercise window is active again and the keys typed land in its field.
 # Usage: bash wayland_input.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
@@ -138,6 +139,21 @@ type_into Edit1 'abc'
 key Alt_L
 key Return
 about_window open
+about_frame_checked
+note "its bar dragged: the window moves with the pointer"
+read -r about_x about_y _ <<<"$(frame_of "${about_size%x*}")"
+read -r drag_x drag_y <<<"$about_close"
+drag_x=$((drag_x - 100))
+xdotool mousemove --window "$weston_win" "$drag_x" "$drag_y" mousedown 1 \
+    sleep 0.2 mousemove --window "$weston_win" $((drag_x + 20)) $((drag_y + 15)) \
+    sleep 0.2 mousemove --window "$weston_win" $((drag_x + 40)) $((drag_y + 30)) \
+    sleep 0.2 mouseup 1 || fail "xdotool could not drag the About window's bar"
+park_pointer
+_about_moved() {
+    _frame_shows "${about_size%x*}" && [ "$(cut -d' ' -f1,2 "$lib_work/frame.txt")" = "$((about_x + 40)) $((about_y + 30))" ]
+}
+poll "$lib_timeout" _about_moved ||
+    fail "the About window is at $(cut -d' ' -f1,2 "$lib_work/frame.txt") after the drag, expected $((about_x + 40)) $((about_y + 30))"
 about_frame_checked
 note "its close button clicked; the keys reach the exercise window again"
 close_about_by_click
