@@ -281,7 +281,8 @@ weston_ground=32,32,32
 weston_start() {
     local backend=(--backend=headless-backend.so) what=headless
     if [ "${1:-}" = --nested ]; then
-        backend=(--backend=x11-backend.so --width="${2%x*}" --height="${2#*x}" --scale="${3:-1}")
+        backend=(--backend=x11-backend.so --use-pixman --width="${2%x*}" --height="${2#*x}"
+            --scale="${3:-1}")
         what="nested on $DISPLAY, $2 at a scale of ${3:-1}"
     fi
     local r g b

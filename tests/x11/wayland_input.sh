@@ -32,7 +32,8 @@ edit7_start='Самые длинные реки россии: обь, енисе
 # park_pointer: weston draws its pointer into the captures: it goes to the output's bottom
 # right corner, where nothing of the program's lies.
 park_pointer() {
-    xdotool mousemove --window "$weston_win" $((${weston_size%x*} - 1)) $((${weston_size#*x} - 1)) || fail "xdotool could not move the pointer"
+    xdotool mousemove --window "$weston_win" $((${weston_size%x*} - 1)) $((${weston_size#*x} - 1)) ||
+        fail "xdotool could not move the pointer"
 }
 
 # frame_of WIDTH: "X Y W H", the inside of the window of that designed width in a capture of

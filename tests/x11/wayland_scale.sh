@@ -33,6 +33,13 @@ _frame_shows() {
             "$scale" >"$lib_work/frame.txt" 2>&1
 }
 
+# park_pointer: weston's pointer, which it draws into the captures, to the bottom right
+# corner of its output, where nothing of the program's lies.
+park_pointer() {
+    xdotool mousemove --window "$weston_win" $((${weston_size%x*} * scale - 1)) \
+        $((${weston_size#*x} * scale - 1)) || fail "xdotool could not move the pointer"
+}
+
 # at_scale_click NAME DX DY: a click DX, DY layout pixels into the control, in weston's output
 # at the current scale.
 at_scale_click() {
@@ -52,7 +59,8 @@ _marks_green() {
     }
     for name in $marks; do
         control_rect "$name"
-        convert "$lib_work/output.ppm" -crop "$((scale * ctl_w))x$((scale * ctl_h))+$((crop_x + scale * (form_x + ctl_x)))+$((crop_y + scale * (form_y + ctl_y)))" \
+        convert "$lib_work/output.ppm" -crop "$((scale * ctl_w))x$((scale * ctl_h))+$((
+            crop_x + scale * (form_x + ctl_x)))+$((crop_y + scale * (form_y + ctl_y)))" \
             +repage -depth 8 "ppm:$lib_work/$scale-$name.ppm"
         ink=$(region_colors "$lib_work/$scale-$name.ppm" 0 0 $((scale * ctl_w)) $((scale * ctl_h)) |
             awk -v green="$green" '$2 == green { print $1 }')
@@ -67,7 +75,7 @@ checked_at() {
     weston_start --nested "$weston_size" "$scale"
     WAYLAND_DISPLAY=wayland-naborium XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland \
         WAYLAND_DEBUG=1 DISPLAY= app_start
-    xdotool mousemove --window "$weston_win" $((${weston_size%x*} * scale - 1)) $((${weston_size#*x} * scale - 1))
+    park_pointer
     local w h
     wait_for "$lib_timeout" "the exercise window framed in weston's output" _frame_shows
     read -r crop_x crop_y w h <"$lib_work/frame.txt"
@@ -87,12 +95,18 @@ checked_at() {
     done
     control_rect Button1
     at_scale_click Button1 $((ctl_w / 2)) $((ctl_h / 2))
-    xdotool mousemove --window "$weston_win" $((${weston_size%x*} * scale - 1)) $((${weston_size#*x} * scale - 1))
+    park_pointer
     rm -f "$lib_work/output.prev"
     wait_for "$lib_timeout" "green in every mark area at a scale of $scale" _marks_green
     cp "$lib_work/app.log" "$lib_work/trace-$scale.log"
     app_stop
     weston_stop
+}
+
+# colours_of FILE: each pixel's colour, "R,G,B" a line, row by row.
+colours_of() {
+    convert "$1" -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
 
 checked_at 1
@@ -113,10 +127,10 @@ for name in $marks; do
     cmp -s "$lib_work/1-$name-doubled.ppm" "$lib_work/2-$name.ppm" &&
         fail "$name at a scale of 2 is the mark of scale 1 with each pixel doubled"
     # Green pixels in each, and in both: the fine mark covers the doubled one but at its edges.
-    read -r fine doubled both <<<"$(paste -d' ' \
-        <(convert "$lib_work/2-$name.ppm" -depth 8 txt:- | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p') \
-        <(convert "$lib_work/1-$name-doubled.ppm" -depth 8 txt:- | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p') |
-        awk -v green="$green" '{ a = $1 == green; b = $2 == green; f += a; d += b; o += a && b } END { print f, d, o }')"
+    read -r fine doubled both <<<"$(paste -d' ' <(colours_of "$lib_work/2-$name.ppm") \
+        <(colours_of "$lib_work/1-$name-doubled.ppm") | awk -v green="$green" '
+            { a = $1 == green; b = $2 == green; f += a; d += b; o += a && b }
+            END { print f, d, o }')"
     note "$name: $fine green pixels at 2, $doubled at 1 doubled, $both in both"
     [ $((both * 10)) -ge $((fine * 8)) ] && [ $((both * 10)) -ge $((doubled * 8)) ] ||
         fail "$name at a scale of 2 does not lie where it lies at 1 ($fine, $doubled, $both in both)"
