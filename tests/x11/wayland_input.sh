@@ -8,7 +8,8 @@
 # (Alt, Enter) and by a click: its own frame with a close button, none where Qt's frame has
 # maximise and minimise; its bar dragged, the window moved with the pointer; a click on the
 # exercise window, the About window still above it; closed by a click on its button, after
-# which the exercise window is active again and the keys typed land in its field.
+# which the exercise window is active again and the keys typed land in its field. The close
+# button of Qt's frame on the exercise window then ends the program, with status 0.
 # Usage: bash wayland_input.sh path/to/naborium
 source "$(dirname "$0")/lib.sh"
 in_private_bus "$0" "$@"
@@ -188,5 +189,10 @@ wait_for "$lib_timeout" "weston's output to settle" _output_settled
 about_window open
 close_about_by_click
 typing_lands Edit1 'abc ok'
-app_stop
+
+note "the close button of Qt's frame on the exercise window ends the program"
+xdotool mousemove --window "$weston_win" $((x + w + 3 - 8 - 9)) $((y - 15)) click 1 ||
+    fail "xdotool could not click"
+app_wait_exit
+[ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
 note "passed"
