@@ -25,7 +25,7 @@ constexpr int iconSize = 22;
 constexpr int iconTop = 4;
 constexpr int titlePixelSize = 14;
 
-const QString frameName = QStringLiteral("ownFrame");
+constexpr char frameName[] = "ownFrame";
 
 QColor inkOf(const QWidget *widget)
 {
@@ -71,7 +71,7 @@ public:
         : QWidget(form)
         , m_close(new CloseButton(this))
     {
-        setObjectName(frameName);
+        setObjectName(QLatin1String(frameName));
         setGeometry(form->rect());
         m_close->move(width() - buttonRightMargin - buttonSize, (barHeight - buttonSize) / 2);
         connect(m_close, &QAbstractButton::clicked, form, &QWidget::close);
@@ -136,7 +136,7 @@ bool framedByQt(QWindow *shown)
 
 void frameWithCloseOnly(QWidget *form)
 {
-    if (form->findChild<QWidget *>(frameName, Qt::FindDirectChildrenOnly))
+    if (form->findChild<QWidget *>(QLatin1String(frameName), Qt::FindDirectChildrenOnly))
         return;
     const QList<QWidget *> controls = form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *control : controls)
