@@ -2,6 +2,8 @@
 // given back from the menu bar after it.
 #include "toolkit/modal.h"
 
+#include "toolkit/titlebar.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -76,6 +78,10 @@ void showModal(QWidget *form)
     // counts as active in Qt while its parent is.
     QWidget *opener = openerOf(form);
     if (opener && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Where Qt frames the opener itself, it would frame this window with minimise and
+        // maximise buttons too, whatever it is told.
+        if (form->minimumSize() == form->maximumSize() && framedByQt(opener->windowHandle()))
+            frameWithCloseOnly(form);
         form->winId();
         opener->winId();
         form->windowHandle()->setTransientParent(opener->windowHandle());

@@ -267,37 +267,84 @@ client_says() {
     fail "the AT-SPI client ended before '$2'"
 }
 
-# weston_start [OPTION...]: weston, headless, its socket wayland-naborium in XDG_RUNTIME_DIR,
-# its output in weston.log; OPTIONs go after these (a later --backend wins); weston_stop
-# STATUS ends it, showing that output where STATUS is a failure's.
 weston_pid=""
+# weston_start [--nested WxH SCALE] [OPTION...]: weston, Debian's Wayland compositor, on the
+# socket wayland-naborium in XDG_RUNTIME_DIR: headless, which has no input devices, or nested,
+# as a window of WxH on the X display whose keyboard and pointer are its own, at an output
+# scale of SCALE; weston_win is then that X window. OPTIONs go to weston after ours. Its
+# shell draws a plain background (weston_ground), no panel and no on-screen keyboard, and
+# animates nothing. Says what it started; fails with weston's output if weston ends or its
+# socket or window do not come. The pointer weston draws in its output shows in captures of
+# weston_win.
+weston_ground=32,32,32
 weston_start() {
-    weston --backend=headless-backend.so --socket=wayland-naborium --idle-time=0 "$@" \
-        >"$lib_work/weston.log" 2>&1 &
+    local backend=(--backend=headless-backend.so) what=headless nested=""
+    if [ "${1:-}" = --nested ]; then
+        nested=$1
+        backend=(--backend=x11-backend.so --use-pixman --width="${2%x*}" --height="${2#*x}"
+            --scale="$3")
+        what="nested on $DISPLAY, $2 at a scale of $3"
+        shift 3
+    fi
+    local r g b
+    IFS=, read -r r g b <<<"$weston_ground"
+    printf '%s\n' '[shell]' "background-color=0xff$(printf '%02x%02x%02x' "$r" "$g" "$b")" \
+        panel-position=none locking=false animation=none close-animation=none \
+        startup-animation=none focus-animation=none '[input-method]' path= \
+        >"$lib_work/weston.ini"
+    weston "${backend[@]}" --socket=wayland-naborium --idle-time=0 \
+        --config="$lib_work/weston.ini" "$@" >"$lib_work/weston.log" 2>&1 &
     weston_pid=$!
-    wait_for "$lib_timeout" "weston's socket" test -S "$XDG_RUNTIME_DIR/wayland-naborium"
+    weston_win=""
+    wait_for "$lib_timeout" "weston ($what)" _weston_ready "$nested"
+    [ -z "$weston_win" ] || _weston_pointer_home
+    note "weston started, $what${weston_win:+ (window $weston_win)}"
 }
+# Nested, weston moves its pointer by the X pointer's motion in its window, from the output's
+# top left corner where it starts: the X pointer enters the window there, from outside, and
+# from then on a point of the window is that point of the output.
+_weston_pointer_home() {
+    local info x y
+    info=$(xwininfo -id "$weston_win")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    [ "$x" -gt 0 ] && [ "$y" -gt 0 ] || fail "weston's window is at $x,$y, with no room outside it to enter from"
+    xdotool mousemove $((x - 1)) $((y - 1)) sleep 0.2 mousemove --window "$weston_win" 0 0 sleep 0.2 ||
+        fail "xdotool could not move the pointer into weston's window"
+}
+# weston_stop [STATUS]: ends weston; with a STATUS other than 0 (the test failed) shows what
+# weston said.
 weston_stop() {
-    [ -n "$weston_pid" ] || return 0
+    [ -n "${weston_pid:-}" ] || return 0
     kill "$weston_pid" 2>/dev/null
     wait "$weston_pid" 2>/dev/null
+    weston_pid=""
     [ "${1:-0}" -eq 0 ] || { echo "-- weston's output:" >&2; cat "$lib_work/weston.log" >&2; }
+}
+_weston_ready() {
+    kill -0 "$weston_pid" 2>/dev/null ||
+        fail "weston ended as it started; it said: $(cat "$lib_work/weston.log")"
+    [ -S "$XDG_RUNTIME_DIR/wayland-naborium" ] || return 1
+    [ "$1" = --nested ] || return 0
+    # Its log names the X window of its output once the output is enabled.
+    local id
+    id=$(sed -n 's/.*x11 output .*, window id \([0-9]*\)$/\1/p' "$lib_work/weston.log" | head -n 1)
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        weston_win=$id
 }
 
 # xwayland_start WxH: weston nested on this X display (its output an X window of WxH that
 # takes the display's pointer and keyboard) with its Xwayland; then DISPLAY is Xwayland's,
 # whose root is weston's output pixel for pixel. Sets xwayland_outer (the display weston
-# runs on) and weston_window (its output's window there). Xwayland starts with its first
+# runs on) and weston_win (its output's window there). Xwayland starts with its first
 # client, which the wait for weston's X window manager is; keys go to it with key repeat
 # off, as on the suite's display. xwayland_stop STATUS gives the outer display back.
 xwayland_outer=""
 xwayland_start() {
     command -v Xwayland >/dev/null || fail "Xwayland is not installed (scripts/setup.sh lists the packages)"
     note "weston nested on $DISPLAY with Xwayland, output $1"
-    weston_start --backend=x11-backend.so --xwayland --output-count=1 \
-        --width="${1%x*}" --height="${1#*x}"
+    weston_start --nested "$1" 1 --xwayland
     xwayland_outer=$DISPLAY
-    wait_for "$lib_timeout" "weston's output window on $DISPLAY" _weston_window
     local display
     wait_for "$lib_timeout" "weston to open Xwayland's display" _xwayland_display
     display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$lib_work/weston.log")
@@ -305,12 +352,7 @@ xwayland_start() {
     wait_for "$lib_timeout" "weston's X window manager on Xwayland ($DISPLAY)" wm_running
     xset r off
     _weston_pointer_away
-    note "Xwayland on $DISPLAY, weston's output window $weston_window on $xwayland_outer"
-}
-_weston_window() {
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
-    weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
-    [ -n "$weston_window" ]
+    note "Xwayland on $DISPLAY, weston's output window $weston_win on $xwayland_outer"
 }
 _xwayland_display() {
     kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
@@ -323,7 +365,7 @@ xwayland_stop() {
 
 # output_shot FILE: weston's output as it shows it (the window on the outer display), raw PPM.
 output_shot() {
-    DISPLAY=$xwayland_outer import -window "$weston_window" "ppm:$1" ||
+    DISPLAY=$xwayland_outer import -window "$weston_win" "ppm:$1" ||
         fail "could not capture weston's output"
 }
 
@@ -331,7 +373,7 @@ output_shot() {
 # pointer, as a user's; then the pointer goes away again (_weston_pointer_away).
 output_click() {
     _weston_pointer_away
-    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" "$1" "$2" sleep 0.1 click 1 ||
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_win" "$1" "$2" sleep 0.1 click 1 ||
         fail "xdotool could not click weston's output at $1,$2"
     _weston_pointer_away
 }
@@ -344,10 +386,10 @@ output_click() {
 # pointer is.
 _weston_pointer_away() {
     local width height
-    read -r width height < <(DISPLAY=$xwayland_outer xwininfo -id "$weston_window" |
+    read -r width height < <(DISPLAY=$xwayland_outer xwininfo -id "$weston_win" |
         awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
-    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_window" 0 0 sleep 0.1 \
-        mousemove --window "$weston_window" $((width - 1)) $((height - 1)) sleep 0.1 ||
+    DISPLAY=$xwayland_outer xdotool mousemove --window "$weston_win" 0 0 sleep 0.1 \
+        mousemove --window "$weston_win" $((width - 1)) $((height - 1)) sleep 0.1 ||
         fail "xdotool could not move the pointer over weston's output"
 }
 

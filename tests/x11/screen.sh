@@ -11,6 +11,11 @@
 #
 # Screenshots are taken of the program's window only (import -window), as raw PPM so that
 # two captures of the same pixels are byte-identical.
+#
+# Where the program's window is a part of app_win, as under a compositor nested in an X
+# window (weston_start --nested), lib_crop is "X Y W H", that part in app_win: the captures,
+# the client geometry and the clicks are then of that part.
+lib_crop=""
 
 lib_main_layout=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit1.ui
 lib_about_layout=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit2.ui
@@ -18,12 +23,16 @@ lib_about_layout=$(dirname "${BASH_SOURCE[0]}")/../../resources/unit2.ui
 # client_geometry: sets client_x, client_y, client_w, client_h (screen position and size
 # of the program's window, the inside of the frame).
 client_geometry() {
-    local info
+    local info crop_x crop_y
     info=$(xwininfo -id "$app_win")
     client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
     client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
     client_w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
     client_h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+    if [ -n "$lib_crop" ]; then
+        read -r crop_x crop_y client_w client_h <<<"$lib_crop"
+        client_x=$((client_x + crop_x)) client_y=$((client_y + crop_y))
+    fi
 }
 
 # frame_extents: sets frame_left, frame_right, frame_top, frame_bottom.
@@ -36,6 +45,13 @@ frame_extents() {
 
 # shot FILE: captures the program's window (client coordinates) as raw PPM.
 shot() {
+    if [ -n "$lib_crop" ]; then
+        local x y w h
+        read -r x y w h <<<"$lib_crop"
+        import -window "$app_win" ppm:- | convert - -crop "${w}x$h+$x+$y" +repage "ppm:$1" ||
+            fail "could not capture the window"
+        return 0
+    fi
     import -window "$app_win" "ppm:$1" || fail "could not capture the window"
 }
 
@@ -182,9 +198,10 @@ window_design() {
 
 # click_form X Y: a left click at layout coordinates.
 click_form() {
-    local x y
+    local x y crop_x=0 crop_y=0
     read -r x y _ <<<"$(window_origin)"
-    xdotool mousemove --window "$app_win" $((x + $1)) $((y + $2)) click 1 \
+    [ -z "$lib_crop" ] || read -r crop_x crop_y _ <<<"$lib_crop"
+    xdotool mousemove --window "$app_win" $((crop_x + x + $1)) $((crop_y + y + $2)) click 1 \
         || fail "xdotool could not click at $1,$2"
 }
 
