@@ -157,12 +157,17 @@ note "the exercise window: ${client_w}x$client_h at $client_x,$client_y in the f
 case $behaviour in
 window)
     note "drawn as on the plain X server"
+    # Active, as on the plain X server: weston gives a new window the focus when it maps it,
+    # which on a busy machine may come after the first paint (then Edit1 has no caret and a
+    # pale frame).
+    _main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((main_win))" ]; }
+    wait_for "$lib_timeout" "X's input focus on the exercise window" _main_focused
     # Edit1's caret blinks: a capture within a blink or two shows it as the first run's did.
     _drawn_as_on_x11() {
         shot "$lib_work/xwayland.ppm"
         cmp -s "$lib_work/x11.ppm" "$lib_work/xwayland.ppm"
     }
-    poll 3 _drawn_as_on_x11 ||
+    poll "$lib_timeout" _drawn_as_on_x11 ||
         fail "$(differing_pixels "$lib_work/x11.ppm" "$lib_work/xwayland.ppm") pixels differ from the run on the plain X server (x11.ppm, xwayland.ppm)"
     note "weston shows those pixels where the X window is"
     shown_on_output "$main_win" ||
