@@ -139,8 +139,10 @@ public Q_SLOTS:
 private:
     // What the bridge does once on its first connection, done again on the new one: its
     // objects exported, the key forwarder pointed at it, the registry's listeners followed,
-    // and the program embedded in the registry's desktop.
-    void registerAgain()
+    // and the program embedded in the registry's desktop. Qt's library does not export the
+    // key forwarder's type information, which the undefined behaviour sanitizer's check of
+    // the forwarder's dynamic type would need.
+    __attribute__((no_sanitize("vptr"))) void registerAgain()
     {
         QDBusConnection bus = m_bridge->dBusConnection();
         auto *tree = qobject_cast<QDBusVirtualObject *>(partOf(m_bridge, "AtSpiAdaptor"));
