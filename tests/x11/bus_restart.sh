@@ -69,7 +69,9 @@ second_address=$(bus_address)
     fail "the new accessibility bus has the old one's address, $first_address"
 note "a new accessibility bus, at $second_address"
 screen_reader_on
-wait_for "$lib_timeout" "the program to register on the new accessibility bus" _registered
+# The new bus starts the registry as the program embeds itself there, on a busy machine in
+# its own time.
+wait_for "$orca_wait" "the program to register on the new accessibility bus" _registered
 
 dbus-monitor --address "$second_address" \
     "type='method_call',interface='org.a11y.atspi.DeviceEventController',member='NotifyListenersSync'" \

@@ -39,15 +39,23 @@ expect_said 'Набориум' '1. Перепечатайте предложен
 text='кто-то пришёл'
 type_text "$text"
 
-# said_exactly KEY WORD: what Orca said of KEY, once it is idle again, is WORD alone, after
-# the echo of the Ctrl key held down for it.
+# words_since: what Orca has said since the last mark_speech, but for the echo of the Ctrl
+# key held down for the step, its utterances joined by '|'.
+words_since() {
+    tail -c +$((said_from + 1)) "$orca_log" | speech_lines | sed 's/ *$//' |
+        grep -v -x -F 'левый control' | paste -s -d '|'
+}
+_word_said() {
+    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$lib_work/orca.out")"
+    [ -n "$(words_since)" ]
+}
+# said_exactly KEY WORD: what Orca said of KEY, once it has said a word and is idle again,
+# is WORD alone. On a busy machine the caret's move may reach Orca well after the key's
+# echo.
 said_exactly() {
-    wait_for "$orca_wait" "Orca to say something of $1" _said_anything
+    wait_for "$orca_wait" "Orca to say a word on $1" _word_said
     wait_for "$orca_wait" "Orca to handle $1" _orca_idle
-    local said
-    said=$(tail -c +$((said_from + 1)) "$orca_log" | speech_lines | sed 's/ *$//' |
-        grep -v -x -F 'левый control' | paste -s -d '|')
-    [ "$said" = "$2" ] || fail "on $1 Orca said '$(said_since)', not '$2'"
+    [ "$(words_since)" = "$2" ] || fail "on $1 Orca said '$(said_since)', not '$2'"
     note "$1: Orca said '$(said_since)'"
 }
 # step KEY: presses KEY once Orca is idle, its speech marked before.
