@@ -7,8 +7,8 @@ Usage: field_word.py PID CARET SECONDS
   CARET    the caret's offset to wait for: the program moves its caret in its own time
   SECONDS  how long that may take
 
-Prints the word, its start and its end, a tab between them, once the caret is at CARET,
-and exits 0; after SECONDS, says on stderr where the caret is and exits 1.
+Prints the word's start, its end and the word, a tab between them, once the caret is at
+CARET, and exits 0; after SECONDS, says on stderr where the caret is and exits 1.
 """
 
 import sys
@@ -33,7 +33,7 @@ def main():
         if at == caret:
             word, start, end = field.queryText().getTextAtOffset(
                 caret, pyatspi.TEXT_BOUNDARY_WORD_START)
-            print("%s\t%d\t%d" % (word, start, end))
+            print("%d\t%d\t%s" % (start, end, word))
             return 0
         if time.monotonic() > deadline:
             print("field_word: the focused field's caret is at %s, not %d" % (at, caret),

@@ -26,7 +26,7 @@ _field_text() {
 }
 lib_field_reader=_field_text
 # word_at CARET: the word the program's interface gives at CARET, once the caret is there,
-# as "word<tab>start<tab>end".
+# as "start<tab>end<tab>word".
 word_at() {
     "$python" "$lib_dir/field_word.py" "$app_pid" "$1" "$orca_wait" ||
         fail "the field's caret did not come to $1, or the program did not answer"
@@ -74,16 +74,20 @@ done
 step Home
 word_at 0 >/dev/null
 for ((i = 0; i + 1 < ${#stops[@]}; i++)); do
-    IFS=$'\t' read -r word start end <<<"$(word_at "${stops[i]}")"
+    IFS=$'\t' read -r start end word <<<"$(word_at "${stops[i]}")"
     [ "$word $start $end" = "${words[i]} ${stops[i]} ${stops[i + 1]}" ] ||
         fail "the word at ${stops[i]} is '$word' ($start-$end), not '${words[i]}'"
     step ctrl+Right
     word_at "${stops[i + 1]}" >/dev/null
     said_exactly "Ctrl+Right to ${stops[i + 1]}" "$(sed 's/ *$//' <<<"$word")"
 done
+# At the end of the text the word is empty.
+IFS=$'\t' read -r start end word <<<"$(word_at "${#text}")"
+[ "$start $end '$word'" = "${#text} ${#text} ''" ] ||
+    fail "the word at the end is '$word' ($start-$end), not empty"
 for ((i = ${#stops[@]} - 2; i >= 0; i--)); do
     step ctrl+Left
-    IFS=$'\t' read -r word start end <<<"$(word_at "${stops[i]}")"
+    IFS=$'\t' read -r start end word <<<"$(word_at "${stops[i]}")"
     [ "$word $start $end" = "${words[i]} ${stops[i]} ${stops[i + 1]}" ] ||
         fail "the word at ${stops[i]} is '$word' ($start-$end), not '${words[i]}'"
     said_exactly "Ctrl+Left to ${stops[i]}" "$(sed 's/ *$//' <<<"$word")"
