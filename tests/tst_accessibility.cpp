@@ -152,6 +152,8 @@ private slots:
     void fieldCharactersWhereShown();
     void endOfTextIsTheCaret_data();
     void endOfTextIsTheCaret();
+    void wordsAreTheCaretsSteps_data();
+    void wordsAreTheCaretsSteps();
     void textBoxReadsAsQtsOwn_data();
     void textBoxReadsAsQtsOwn();
     void focusIsToldFirst_data();
@@ -746,6 +748,129 @@ void TestAccessibility::endOfTextIsTheCaret()
     QVERIFY2(qAbs(box.top() - caret.top()) <= 1, where.constData());
     QVERIFY2(qAbs(box.height() - caret.height()) <= 1, where.constData());
     QVERIFY2(box.width() >= 1 && box.width() <= caret.width() + 1, where.constData());
+}
+
+void TestAccessibility::wordsAreTheCaretsSteps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("words"); // as Ctrl+Right steps over them from Home, '|' between
+    QTest::newRow("hyphen, space, «ё»")
+            << QStringLiteral("кто-то пришёл") << QStringLiteral("кто|-|то |пришёл");
+    QTest::newRow("digits and signs")
+            << QStringLiteral("27+83-5*4=90") << QStringLiteral("27|+|83|-|5|*|4|=|90");
+    QTest::newRow("brackets, decimal commas, signs side by side")
+            << QStringLiteral("(12,5+45,5)*45/10*25%=65,25")
+            << QStringLiteral("(|12|,|5|+|45|,|5|)*|45|/|10|*|25|%=|65|,|25");
+    QTest::newRow("one word") << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// A screen reader says the word at the caret after Ctrl+Right and Ctrl+Left: the word is
+// the one the caret has just stepped onto, from the caret to the next step, by the field's
+// own steps.
+void TestAccessibility::wordsAreTheCaretsSteps()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, words);
+    auto *field = control<QLineEdit>(m_form, "Edit1");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    typeText(field, typed);
+    QCOMPARE(field->text(), typed);
+    QAccessibleTextInterface *text = accessible(field)->textInterface();
+    QVERIFY(text);
+
+    // The caret's steps from Home to the end.
+    QTest::keyClick(field, Qt::Key_Home);
+    QList<int> stops{field->cursorPosition()};
+    QCOMPARE(stops.first(), 0);
+    for (int step = 0; step <= typed.size() && stops.last() < typed.size(); ++step) {
+        QTest::keyClick(field, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY2(field->cursorPosition() > stops.last(), "Ctrl+Right did not move the caret");
+        stops.append(field->cursorPosition());
+    }
+    QCOMPARE(stops.last(), int(typed.size()));
+    QStringList stepped;
+    for (int i = 0; i + 1 < stops.size(); ++i)
+        stepped.append(typed.mid(stops.at(i), stops.at(i + 1) - stops.at(i)));
+    QCOMPARE(stepped, words.split(u'|', Qt::SkipEmptyParts));
+
+    // The word at the caret after each step, forward and back, and its neighbours.
+    struct Word
+    {
+        QString text;
+        int start = -1;
+        int end = -1;
+    };
+    using Ask = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *,
+                                                      int *) const;
+    const auto ask = [text](Ask asked, int offset) {
+        Word word;
+        word.text = (text->*asked)(offset, QAccessible::WordBoundary, &word.start, &word.end);
+        return word;
+    };
+    const auto wordAtStop = [&](int i) {
+        // The end of the text is a word of its own, empty; there is none past either end.
+        if (i < 0 || i >= stops.size())
+            return Word();
+        const int end = i + 1 < stops.size() ? stops.at(i + 1) : stops.at(i);
+        return Word{typed.mid(stops.at(i), end - stops.at(i)), stops.at(i), end};
+    };
+    const auto compare = [](const Word &actual, const Word &expected, const char *asked,
+                            int offset) {
+        const QByteArray where = QStringLiteral("%1 %2: «%3» [%4, %5), expected «%6» [%7, %8)")
+                                         .arg(QLatin1String(asked))
+                                         .arg(offset)
+                                         .arg(actual.text)
+                                         .arg(actual.start)
+                                         .arg(actual.end)
+                                         .arg(expected.text)
+                                         .arg(expected.start)
+                                         .arg(expected.end)
+                                         .toUtf8();
+        QVERIFY2(actual.text == expected.text && actual.start == expected.start
+                         && actual.end == expected.end,
+                 where.constData());
+    };
+    const auto checkAtCaret = [&](int i) {
+        const int caret = field->cursorPosition();
+        QCOMPARE(caret, stops.at(i));
+        QCOMPARE(text->cursorPosition(), caret);
+        compare(ask(&QAccessibleTextInterface::textAtOffset, caret), wordAtStop(i), "at", caret);
+        compare(ask(&QAccessibleTextInterface::textAtOffset, -2), wordAtStop(i), "at caret", -2);
+        compare(ask(&QAccessibleTextInterface::textBeforeOffset, caret), wordAtStop(i - 1),
+                "before", caret);
+        // After the last word there is none: the empty end is no word after it.
+        compare(ask(&QAccessibleTextInterface::textAfterOffset, caret),
+                i + 2 < stops.size() ? wordAtStop(i + 1) : Word(), "after", caret);
+    };
+    QTest::keyClick(field, Qt::Key_Home);
+    for (int i = 0; i < stops.size(); ++i) {
+        checkAtCaret(i);
+        if (QTest::currentTestFailed())
+            return;
+        if (i + 1 < stops.size())
+            QTest::keyClick(field, Qt::Key_Right, Qt::ControlModifier);
+    }
+    for (int i = int(stops.size()) - 1; i >= 0; --i) {
+        checkAtCaret(i);
+        if (QTest::currentTestFailed())
+            return;
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Left, Qt::ControlModifier);
+    }
+
+    // Inside a word, the word is the one whose step is the last before the offset.
+    for (int i = 0; i + 1 < stops.size(); ++i)
+        for (int offset = stops.at(i); offset < stops.at(i + 1); ++offset)
+            compare(ask(&QAccessibleTextInterface::textAtOffset, offset), wordAtStop(i), "at",
+                    offset);
+    // Outside the text there is none; -1 is the end of the text.
+    compare(ask(&QAccessibleTextInterface::textAtOffset, typed.size() + 1), Word(), "at",
+            int(typed.size()) + 1);
+    compare(ask(&QAccessibleTextInterface::textAtOffset, -1), wordAtStop(int(stops.size()) - 1),
+            "at", -1);
 }
 
 void TestAccessibility::textBoxReadsAsQtsOwn_data()

@@ -12,6 +12,9 @@
 #include <QValidator>
 #include <QtMath>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A line edit as Qt's own interface presents it (its role, name, value, states, text and
@@ -138,6 +141,11 @@ public:
     {
         if (!shown())
             return hidden(startOffset, endOffset);
+        if (boundary == QAccessible::WordBoundary) {
+            const int word = wordIndex(offset);
+            return word > 0 ? wordAt(word - 1, startOffset, endOffset)
+                            : hidden(startOffset, endOffset);
+        }
         return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, startOffset,
                                                           endOffset);
     }
@@ -146,6 +154,13 @@ public:
     {
         if (!shown())
             return hidden(startOffset, endOffset);
+        if (boundary == QAccessible::WordBoundary) {
+            // After the last word there is none, as after the last character.
+            const int word = wordIndex(offset);
+            return word >= 0 && word + 2 < int(wordStops().size())
+                           ? wordAt(word + 1, startOffset, endOffset)
+                           : hidden(startOffset, endOffset);
+        }
         return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, startOffset,
                                                          endOffset);
     }
@@ -154,6 +169,11 @@ public:
     {
         if (!shown())
             return hidden(startOffset, endOffset);
+        if (boundary == QAccessible::WordBoundary) {
+            const int word = wordIndex(offset);
+            return word >= 0 ? wordAt(word, startOffset, endOffset)
+                             : hidden(startOffset, endOffset);
+        }
         return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, startOffset,
                                                       endOffset);
     }
@@ -215,6 +235,44 @@ private:
         return offset == -2 ? cursorPosition() : offset;
     }
 
+    // A word is what Ctrl+Right steps over, so that a screen reader says the word the caret
+    // has just moved to: from one of the field's word stops to the next, spaces after it
+    // included (separators such as «-», «+» or «,» are words of their own). The field steps
+    // with its text layout's word stops, and so does this, on the same text. The stops are
+    // found once for each text, forward from the start as Ctrl+Right finds them from Home,
+    // so that each question after that is a look-up, however long the text.
+    const std::vector<int> &wordStops() const
+    {
+        laidOut();
+        if (m_wordStops.empty()) {
+            const int end = m_layout.text().size();
+            m_wordStops.push_back(0);
+            while (m_wordStops.back() < end) {
+                const int next =
+                        m_layout.nextCursorPosition(m_wordStops.back(), QTextLayout::SkipWords);
+                m_wordStops.push_back(next > m_wordStops.back() ? next : end);
+            }
+        }
+        return m_wordStops;
+    }
+    // The word an offset is in, by its stop's index; the end of the text is a word of its
+    // own, empty. -1 outside the text.
+    int wordIndex(int offset) const
+    {
+        const std::vector<int> &stops = wordStops();
+        offset = offset == -1 ? stops.back() : atCaret(offset);
+        if (offset < 0 || offset > stops.back())
+            return -1;
+        return int(std::upper_bound(stops.begin(), stops.end(), offset) - stops.begin()) - 1;
+    }
+    QString wordAt(int word, int *startOffset, int *endOffset) const
+    {
+        const std::vector<int> &stops = wordStops();
+        *startOffset = stops.at(word);
+        *endOffset = word + 1 < int(stops.size()) ? stops.at(word + 1) : *startOffset;
+        return text(*startOffset, *endOffset);
+    }
+
     // The field's text laid out in one line as the field lays it out, made again only
     // when the text or the font has changed: a magnifier asks at every caret move, and a
     // field may hold a pasted page. The field hands out its text shared, so an unchanged
@@ -227,6 +285,7 @@ private:
         if (!m_layout.text().isSharedWith(shownText) || m_layout.font() != font
             || m_layout.lineCount() != 1) {
             m_layout.clearLayout();
+            m_wordStops.clear();
             m_layout.setText(shownText);
             m_layout.setFont(font);
             QTextOption option = m_layout.textOption();
@@ -242,6 +301,8 @@ private:
     }
 
     mutable QTextLayout m_layout;
+    // The word stops in m_layout's text, found when first asked for (wordStops()).
+    mutable std::vector<int> m_wordStops;
 };
 
 } // namespace

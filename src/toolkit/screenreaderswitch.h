@@ -7,7 +7,10 @@
 // comes up: a program started with the screen reader off is never registered, and a
 // screen reader switched on later finds nothing of it. The status's PropertiesChanged
 // signal is followed here, and on each change Qt's bridge reads the status again, as
-// later Qt does by itself. Without a screen reader this costs one match rule on the
-// session bus, and the bridge stays off. Nothing is done on Windows, without D-Bus, or on
-// a Qt that follows the status itself. Called once, after the application object is made.
+// later Qt does by itself. The bus itself started again (its launcher ended and started
+// anew, on a new address) leaves Qt 6.4's bridge holding its connection to the old one:
+// the program, if it was registered, is connected to the new bus and registered there
+// again. Without a screen reader this costs one match rule on the session bus and a watch
+// of the bus's name, and the bridge stays off. Nothing is done on Windows, without D-Bus, or on a Qt that follows the
+// status itself. Called once, after the application object is made.
 void followScreenReaderSwitch();

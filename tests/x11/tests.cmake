@@ -29,6 +29,10 @@ naborium_add_x11_test(x11_long_text_memo long_text.sh memo)
 # Orca switched on while the program runs, with the bus's status off when it started (Orca
 # and speech-dispatcher are Debian's, whichever build is tested).
 naborium_add_x11_test(x11_screen_reader_later screen_reader_later.sh)
+# Orca's word by word reading with Ctrl+Right and Ctrl+Left.
+naborium_add_x11_test(x11_orca_words orca_words.sh)
+# The accessibility bus started again while the program runs, then Orca.
+naborium_add_x11_test(x11_bus_restart bus_restart.sh)
 # Its own X servers, of several sizes; the lock only keeps it from competing for the
 # processor with the tests that type.
 naborium_add_x11_test(x11_placement placement.sh)
