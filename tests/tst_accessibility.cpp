@@ -154,6 +154,8 @@ private slots:
     void endOfTextIsTheCaret();
     void wordsAreTheCaretsSteps_data();
     void wordsAreTheCaretsSteps();
+    void textAtTheEnd_data();
+    void textAtTheEnd();
     void textBoxReadsAsQtsOwn_data();
     void textBoxReadsAsQtsOwn();
     void focusIsToldFirst_data();
@@ -871,6 +873,69 @@ void TestAccessibility::wordsAreTheCaretsSteps()
             int(typed.size()) + 1);
     compare(ask(&QAccessibleTextInterface::textAtOffset, -1), wordAtStop(int(stops.size()) - 1),
             "at", -1);
+}
+
+void TestAccessibility::textAtTheEnd_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+    QTest::addColumn<bool>("empty"); // else the text's one line, whole
+    const QStringList places{
+            QStringLiteral("field"),
+#ifndef Q_OS_WIN
+            QStringLiteral("announcement"),
+#endif
+    };
+    for (const QString &where : places) {
+        const QByteArray row = where.toLatin1() + ", ";
+        QTest::newRow(row + "character") << where << QAccessible::CharBoundary << true;
+        QTest::newRow(row + "word") << where << QAccessible::WordBoundary << true;
+        QTest::newRow(row + "sentence") << where << QAccessible::SentenceBoundary << true;
+        QTest::newRow(row + "line") << where << QAccessible::LineBoundary << false;
+        QTest::newRow(row + "paragraph") << where << QAccessible::ParagraphBoundary << false;
+    }
+}
+
+// A screen reader asks for the piece of text at the end of a text, where the caret is after
+// End: an answer comes, for every kind of piece (Qt 6.4's own never came for a word or a
+// sentence, and the program froze).
+void TestAccessibility::textAtTheEnd()
+{
+    QFETCH(QString, where);
+    QFETCH(QAccessible::TextBoundaryType, boundary);
+    QFETCH(bool, empty);
+    QAccessibleTextInterface *text = nullptr;
+    if (where == QLatin1String("field")) {
+        auto *field = control<QLineEdit>(m_form, "Edit1");
+        field->setFocus();
+        typeText(field, QStringLiteral("Два слова. Ещё одно"));
+        text = accessible(field)->textInterface();
+    } else {
+        clickReset(m_form);
+        const QList<Recorded> said = announcements();
+        QCOMPARE(said.size(), 1);
+        QAccessibleInterface *announcement = accessible(said.first().object);
+        QCOMPARE(announcement->childCount(), 1);
+        text = announcement->child(0)->textInterface();
+    }
+    QVERIFY(text);
+    const int length = text->characterCount();
+    QVERIFY(length > 0);
+    int start = -1;
+    int end = -1;
+    const QString piece = text->textAtOffset(length, boundary, &start, &end);
+    if (empty) {
+        // An empty piece: at the end for a word and a sentence, as Qt's own is for a character
+        // (nowhere, -1).
+        QCOMPARE(piece, QString());
+        QCOMPARE(end, start);
+        if (boundary != QAccessible::CharBoundary)
+            QCOMPARE(start, length);
+    } else {
+        QCOMPARE(piece, text->text(0, length));
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
 }
 
 void TestAccessibility::textBoxReadsAsQtsOwn_data()

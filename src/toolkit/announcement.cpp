@@ -2,6 +2,8 @@
 // events that have screen readers speak its text.
 #include "toolkit/announcement.h"
 
+#include "toolkit/textaccessible.h"
+
 #include <QAccessibleObject>
 #include <QWidget>
 
@@ -83,6 +85,11 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return textAtOffsetOf(*this, offset, boundary, startOffset, endOffset);
+    }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
         *startOffset = 0;

@@ -174,8 +174,7 @@ public:
             return word >= 0 ? wordAt(word, startOffset, endOffset)
                              : hidden(startOffset, endOffset);
         }
-        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, startOffset,
-                                                      endOffset);
+        return textAtOffsetOf(*this, atCaret(offset), boundary, startOffset, endOffset);
     }
 
     int selectionCount() const override
