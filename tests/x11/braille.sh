@@ -24,11 +24,7 @@ wait_for "$orca_wait" "Orca to start speaking" _said_anything
 grep -q 'BRAILLE: Connection established with BrlAPI' "$orca_log" ||
     fail "Orca did not connect to brltty's BrlAPI: $(grep 'BRAILLE:' "$orca_log" | tail -n 3)"
 
-python=$(atspi_python)
-_field_text() {
-    "$python" "$(dirname "$0")/field_text.py" "$app_pid" "$1" "$orca_wait"
-}
-lib_field_reader=_field_text
+read_fields_over_atspi "$orca_wait"
 
 # braille_lines: the lines Orca has brailled since the last mark_speech, each as
 # "LINE<tab>VISIBLE<tab>CURSOR".

@@ -36,6 +36,17 @@ key() {
 # would speak a selection made to read the field, among what the program makes it say.
 lib_field_reader=""
 
+# read_fields_over_atspi [SECONDS]: expect_focused_text reads the focused field through
+# AT-SPI (field_text.py), waiting up to SECONDS (lib_timeout unless given) for the text.
+read_fields_over_atspi() {
+    _atspi_field_wait=${1:-$lib_timeout}
+    _atspi_field_python=$(atspi_python)
+    lib_field_reader=_atspi_field_text
+}
+_atspi_field_text() {
+    "$_atspi_field_python" "$lib_dir/field_text.py" "$app_pid" "$1" "$_atspi_field_wait"
+}
+
 # expect_focused_text TEXT: checks that the focused field holds exactly TEXT (not empty);
 # read with keys, then puts the caret at its end with nothing selected.
 expect_focused_text() {

@@ -21,10 +21,7 @@ mark_speech
 wait_for "$orca_wait" "Orca to start speaking" _said_anything
 
 python=$(atspi_python)
-_field_text() {
-    "$python" "$lib_dir/field_text.py" "$app_pid" "$1" "$orca_wait"
-}
-lib_field_reader=_field_text
+read_fields_over_atspi "$orca_wait"
 # word_at CARET: the word the program's interface gives at CARET, once the caret is there,
 # as "start<tab>end<tab>word".
 word_at() {

@@ -43,11 +43,7 @@ wait_for "$orca_wait" "Orca to start speaking" _said_anything
 # The typing's read-back (keyboard.sh): through AT-SPI, with no key. The program hands each
 # key to Orca before it types it, and waits up to a tenth of a second for Orca's answer: as
 # long as Orca may take.
-python=$(atspi_python)
-_field_text() {
-    "$python" "$(dirname "$0")/field_text.py" "$app_pid" "$1" "$orca_wait"
-}
-lib_field_reader=_field_text
+read_fields_over_atspi "$orca_wait"
 
 # Orca speaks the window and the focused field as soon as the window is active.
 mark_speech

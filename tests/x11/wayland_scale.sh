@@ -16,10 +16,7 @@ app_init "$1"
 command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh lists the packages)"
 python=$(atspi_python)
 screen_reader_on
-_field_text() {
-    "$python" "$(dirname "$0")/field_text.py" "$app_pid" "$1" "$lib_timeout"
-}
-lib_field_reader=_field_text
+read_fields_over_atspi
 script_cleanup() {
     weston_stop "$1"
     xserver_stop
