@@ -18,72 +18,16 @@
 # - every caret move raised the event, in Edit1 and in Edit6;
 # - 2000 requests of the window's root and 2000 selections in a field (each an event and a
 #   reading): the references held on the root's and the field's providers are as before.
-# Runs as uia.sh does: Wine 10 chroot'ed in the cached Debian 13 root, in a mount namespace
-# of its own; skipped (77) without root's rights or a display. Every row is checked and
+# Runs as uia.sh does: Wine 10 chroot'ed in the cached Debian 13 root, as wine10.sh sets it
+# up; skipped (77) without root's rights or a display. Every row is checked and
 # each fault reported before the test fails.
 # Usage: bash uia_text.sh naborium.exe naborium_uia_client.exe uiautomationcore.dll
-set -u
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "a chroot needs root"
-[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
-w10=${NABORIUM_WINE10_ROOT:-}
-if [ ! -x "$w10/usr/lib/wine/wine64" ]; then
-    echo "FAIL: no Debian 13 root with Wine 10 at NABORIUM_WINE10_ROOT='$w10' (scripts/windows.sh makes it)" >&2
-    exit 1
-fi
-if [ -z "${_uia_namespace:-}" ]; then
-    exec env _uia_namespace=1 unshare --mount --propagation private -- bash "$0" "$@"
-fi
-
-source "$(dirname "$0")/../x11/lib.sh"
-layout=$(dirname "$0")/../../resources/unit1.ui
-
-share=$(mktemp -d "${TMPDIR:-/tmp}/naborium-uia-text.XXXXXX")
-mkdir -p "$share/bin" "$share/prefix"
-cp "$1" "$share/bin/naborium.exe" || fail "no $1"
-cp "$2" "$share/bin/uia_client.exe" || fail "no $2"
-mount -t tmpfs tmpfs "$w10/tmp" &&
-    mkdir -p "$w10/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$w10/tmp/.X11-unix" &&
-    mount -t proc proc "$w10/proc" && mount --rbind /dev "$w10/dev" &&
-    mount --bind "$share" "$w10/test" || fail "could not mount into the root $w10"
-
-wine10() {
-    chroot "$w10" env HOME=/test WINEPREFIX=/test/prefix LC_ALL=C.UTF-8 DISPLAY="$DISPLAY" \
-        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 "$@"
-}
-
-note "Wine $(wine10 --version) in $w10: a new prefix, with the stand-in UI Automation core"
-wine10 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
-wine10 reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 &&
-    cp "$w10"/usr/share/wine/fonts/*.ttf "$share/prefix/drive_c/windows/Fonts/" &&
-    wine10 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 ||
-    fail "could not set up the prefix"
-chroot "$w10" env WINEPREFIX=/test/prefix /usr/lib/wine/wineserver -w
-cp "$3" "$share/prefix/drive_c/windows/system32/uiautomationcore.dll" || fail "no $3"
-
-export WINEPREFIX=$share/prefix
-app_init "$share/bin/naborium.exe"
 # Only the program loads the stand-in; the client that sends it requests does not need
 # UI Automation.
-wine_exec() {
-    exec chroot "$w10" env HOME=/test WINEPREFIX=/test/prefix LC_ALL=C.UTF-8 DISPLAY="$DISPLAY" \
-        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;uiautomationcore=n" \
-        /usr/lib/wine/wine64 /test/bin/naborium.exe "${@:2}"
-}
-wine_run() {
-    wine10 "$@"
-}
-wine_cleanup() {
-    timeout 20 chroot "$w10" env WINEPREFIX=/test/prefix /usr/lib/wine/wineserver -k 2>/dev/null
-    timeout 20 chroot "$w10" env WINEPREFIX=/test/prefix /usr/lib/wine/wineserver -w 2>/dev/null
-}
-script_cleanup() {
-    wine_cleanup
-    rm -rf "$share"
-}
+wine10_program_overrides=";uiautomationcore=n"
+source "$(dirname "$0")/wine10.sh"
+note "the stand-in UI Automation core in the prefix's system32"
+cp "$3" "$share/prefix/drive_c/windows/system32/uiautomationcore.dll" || fail "no $3"
 
 reads=$share/bin/uia-reads.txt
 faults=()
