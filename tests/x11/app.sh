@@ -211,7 +211,8 @@ app_wait_settled() {
 
 # app_wait_exit: waits for the program to end; app_status is its exit status.
 app_wait_exit() {
-    wait_for "$lib_timeout" "the program to end" _not_running
+    poll "$lib_timeout" _not_running ||
+        fail "timed out after ${lib_timeout}s waiting for the program to end; its threads: $(_threads_now)"
     app_status=0
     wait "$app_pid" || app_status=$?
     app_pid=""
@@ -219,6 +220,15 @@ app_wait_exit() {
 
 _not_running() {
     ! app_running
+}
+
+# _threads_now: each thread of the program, its name, state and where in the kernel it waits.
+_threads_now() {
+    local task
+    for task in /proc/"$app_pid"/task/*; do
+        printf '%s %s %s; ' "$(cat "$task/comm" 2>/dev/null)" \
+            "$(awk '{print $3}' "$task/stat" 2>/dev/null)" "$(cat "$task/wchan" 2>/dev/null)"
+    done
 }
 
 # close_window WINDOW WHAT: asks the window manager to close WINDOW (_NET_CLOSE_WINDOW, which
