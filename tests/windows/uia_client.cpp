@@ -19,36 +19,13 @@
 #include <initguid.h>
 #include <uiautomationclient.h>
 
+#include "utf8fields.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
 namespace {
-
-std::string utf8(const wchar_t *text, int length = -1)
-{
-    if (!text)
-        return {};
-    if (length < 0)
-        length = int(std::wcslen(text));
-    std::string out(
-            size_t(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)),
-            '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
-    // Tabs and line ends inside a text would break the fields and lines.
-    for (char &c : out) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return out;
-}
-
-std::string taken(BSTR text)
-{
-    std::string out = utf8(text, text ? int(SysStringLen(text)) : 0);
-    SysFreeString(text);
-    return out;
-}
 
 void line(const std::string &text)
 {

@@ -30,6 +30,8 @@
 #include <psapi.h>
 #include <uiautomationcore.h>
 
+#include "utf8fields.h"
+
 #include <cstdio>
 #include <string>
 
@@ -103,28 +105,6 @@ constexpr LONG rootObjectId = -25; // UiaRootObjectId
 IRawElementProviderSimple *root = nullptr;
 // No lines while the leak check makes its thousands of events.
 bool quiet = false;
-
-std::string utf8(const wchar_t *text, int length)
-{
-    if (!text || length <= 0)
-        return {};
-    std::string out(
-            size_t(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)),
-            '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
-    for (char &c : out) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return out;
-}
-
-std::string taken(BSTR text)
-{
-    std::string out = utf8(text, text ? int(SysStringLen(text)) : 0);
-    SysFreeString(text);
-    return out;
-}
 
 void write(const std::string &text)
 {
