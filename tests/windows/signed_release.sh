@@ -163,6 +163,10 @@ app_init "$dist/$exe_name"
 app_start
 app_wait_window 'Набориум'
 app_close
+# The installer starts with Wine afresh, as every test does: started right after the program,
+# with the program's wineserver still there, msiexec once did not start at all
+# («ShellExecuteEx failed: Internal error»).
+platform cleanup
 
 note "the signed MSI installs, starts and goes again (msi.sh)"
 bash "$here/msi.sh" "$dist/$msi_name" "$version" || fail "the signed MSI failed msi.sh"
