@@ -84,6 +84,33 @@ label13_green() {
     control_colors "$1" Label13 | awk -v green="$green" '$2 == green { n = $1 } END { print n + 0 }'
 }
 
+# check_and_reset FORM_BG [AFTER_CLICK]: a pupil's round, by clicks: the right answers typed
+# and «Проверить» (every mark a check, the grade in green), one answer spoilt and checked
+# again (its cross), «Сброс» (every mark blank, the result line empty on FORM_BG).
+# AFTER_CLICK, a command, runs after each click.
+check_and_reset() {
+    local form_bg=$1 after=${2:-:} ink
+    note "typing the answers"
+    type_right_answers
+    note "check"
+    click_center Button1
+    $after
+    wait_marks check
+    ink=$(label13_green "$lib_work/now.ppm")
+    [ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
+    note "one wrong answer"
+    type_into Edit3 '27 + 83 - 5 * 4 = 90'
+    click_center Button1
+    $after
+    wait_marks check Image4=cross
+    note "reset"
+    click_center Button2
+    $after
+    wait_marks blank
+    [ "$(control_colors "$lib_work/now.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
+        fail "the result line still shows something after the reset"
+}
+
 # The items of the standard context menu of a field or a memo, as Qt's Russian catalogue
 # has them, and the words of Qt's English ones: read off the screen, the menu must show
 # every one of the first and none of the second.

@@ -107,29 +107,8 @@ app_wait_settled
 shot "$lib_work/start.ppm"
 all_marks "$lib_work/start.ppm" blank >"$lib_work/marks.txt" || fail "at start: $(cat "$lib_work/marks.txt")"
 
-note "typing the answers"
-type_right_answers
-
-note "check"
-click_center Button1
-park_pointer
-wait_marks check
-ink=$(label13_green "$lib_work/now.ppm")
-[ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
-
-note "one wrong answer"
-type_into Edit3 '27 + 83 - 5 * 4 = 90'
-click_center Button1
-park_pointer
-wait_marks check Image4=cross
-
-note "reset"
-click_center Button2
-park_pointer
-wait_marks blank
 read -r _ _ form_bg <<<"$(window_origin)"
-[ "$(control_colors "$lib_work/now.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
-    fail "the result line still shows something after the reset"
+check_and_reset "$form_bg" park_pointer
 expect_field Edit6 "$edit6_start"
 expect_field Edit7 "$edit7_start"
 

@@ -212,22 +212,7 @@ window)
     ;;
 check)
     read -r _ _ form_bg <<<"$(form_origin)"
-    note "typing the answers"
-    type_right_answers
-    note "check"
-    click_center Button1
-    wait_marks check
-    ink=$(label13_green "$lib_work/now.ppm")
-    [ "$ink" -ge 100 ] || fail "the result line shows no green text after the check ($ink green pixels)"
-    note "one wrong answer"
-    type_into Edit3 '27 + 83 - 5 * 4 = 90'
-    click_center Button1
-    wait_marks check Image4=cross
-    note "reset"
-    click_center Button2
-    wait_marks blank
-    [ "$(control_colors "$lib_work/now.ppm" Label13 | awk '{print $2}')" = "$form_bg" ] ||
-        fail "the result line still shows something after the reset"
+    check_and_reset "$form_bg"
     ;;
 about)
     read -r _ menu_bar _ <<<"$(form_origin)"
